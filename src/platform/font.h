@@ -1,0 +1,36 @@
+#pragma once
+// The game's font: a proportional, Japanese-capable sans serif found through fontconfig and
+// rasterised with SDL2_ttf. Needs no window, so the headless platform draws real text too.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nova {
+
+// Coverage of one rendered line: 0 = background, 255 = full glyph; the cell's top-left is (0, 0).
+struct TextCoverage {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Alpha;
+};
+
+class FontRasterizer {
+public:
+    FontRasterizer();
+    ~FontRasterizer();
+    FontRasterizer(const FontRasterizer&) = delete;
+    FontRasterizer& operator=(const FontRasterizer&) = delete;
+
+    bool Available() const;  // false when no usable font was found: texts then draw nothing
+    // Bold text with an em height of `size` pixels; results are cached by (text, size, italic).
+    const TextCoverage& Render(std::string_view utf8, int size, bool italic);
+    bool HasGlyph(char32_t codePoint) const;
+    std::string FontFile() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nova

@@ -1,0 +1,20 @@
+// NOVA RAY: build the platform and the game, start up, run the frame loop until the player quits.
+#include <chrono>
+#include <memory>
+
+#include "game/game.h"
+#include "platform/sdl/sdl_platform.h"
+#include "shell/shell.h"
+
+int main() {
+    nova::SdlPlatform platform;
+    auto game = std::make_unique<nova::Game>(platform);
+    auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    try {
+        nova::RunStartup(*game, seed);
+        nova::RunFrameLoop(*game);
+    } catch (const nova::GameQuit&) {
+        // QuitGame or the window's close: everything is restored; fall through to shut down.
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The game shell: start-up, the frame loop and its modes, the window's handlers and quitting.
+#include <cstdint>
+#include <exception>
+
+namespace nova {
+struct Game;
+
+// Thrown by QuitGame and the window's unload handler; every loop lets it pass up to main,
+// which shuts the platform down and returns.
+struct GameQuit : std::exception {
+    const char* what() const noexcept override { return "quit"; }
+};
+
+void RunStartup(Game& g, uint64_t seed);  // everything before the frame loop
+void RunFrameLoop(Game& g);               // returns only by GameQuit
+void RunPass(Game& g);                    // one pass of the frame loop
+void BusyWait(Game& g, int32_t milliseconds);
+void PauseStep(Game& g);
+void EndingStep(Game& g);
+
+void LoadHandler(Game& g);     // runs once, when the window is first used
+void UnloadHandler(Game& g);   // the user closed the window: restore and end, no save
+void SizeClientArea(Game& g, int width, int height);
+void SetDisplayMode(Game& g, int16_t mode);  // 0 full screen, 1 windowed, else nothing
+void QuitGame(Game& g);        // saves option.dat, restores, ends the program (throws GameQuit)
+}  // namespace nova
