@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/shift_jis.h"
 #include "game/random.h"
 #include "platform/platform.h"
 #include "render/image.h"
@@ -122,6 +123,7 @@ struct Game {
     // --- whole run: ranking and text tables (factory values or score.dat at start-up) ---
     std::array<int16_t, 16> RankScore{};
     std::array<std::string, 16> RankName{};  // the name's bytes in Shift-JIS (code page 932), as stored
+    std::array<ShownName, 16> RankNameShown{};  // RankName as UTF-8 for the screen, converted on change
     std::array<int16_t, 16> RankStage{};
     std::array<std::string, 7> NameGrid{};       // UTF-8, rows 0..4 of 13 characters
     std::array<std::string, 8> NameChars{};      // UTF-8, one character per slot 0..6
