@@ -1,36 +1,180 @@
-// placeholder until the SDL side is built
 #include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <stdexcept>
+
 #include "platform/font.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_joysticks.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pacing.h"
+#include "platform/sdl/sdl_screen.h"
+
 namespace nova {
-struct SdlPlatform::Impl { FontRasterizer font; };
-SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+
+namespace {
+constexpr uint32_t Timer1PeriodMs = 1000;
+
+// SDL itself, started first and shut down last; on the way out the cursor is shown again.
+struct SdlSession {
+    bool started = false;
+    ~SdlSession() {
+        if (!started) return;
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_Quit();
+    }
+};
+
+std::filesystem::path BaseFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return ".";
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+}  // namespace
+
+// Members are destroyed in reverse order: the session, declared first, ends SDL last.
+struct SdlPlatform::Impl {
+    SdlSession session;
+    sdl::SdlScreen screen;
+    sdl::SdlAudio audio;
+    sdl::SdlJoysticks joysticks;
+    FontRasterizer font;
+    MessageSink* sink = nullptr;
+    sdl::IntervalTimer timer1{Timer1PeriodMs};
+    std::filesystem::path folder;
+    // The menu bar is drawn by a later layer; until then its state is only kept here.
+    std::map<std::pair<MenuItem, int>, bool> menuChecked;
+    std::map<MenuItem, bool> menuEnabled, menuVisible;
+
+    void Handle(const SDL_Event& e);
+};
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
+    // Joysticks are read when the game asks (JoyGetPos); left to update themselves, they would
+    // turn every wait for events into polling.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    // The stick is read as it is, whichever window has the keyboard focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+    impl_->session.started = true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
+    impl_->screen.Create(480, 499);
+    impl_->audio.Open();
+    impl_->folder = BaseFolder();
+    impl_->timer1.Start(SDL_GetTicks());
+}
+
 SdlPlatform::~SdlPlatform() = default;
-uint32_t SdlPlatform::Clock() { return 0; }
-void SdlPlatform::SetMessageSink(MessageSink*) {}
-void SdlPlatform::ProcessMessages() {}
-void SdlPlatform::Idle(uint32_t) {}
-bool SdlPlatform::KeyHeld(int) { return false; }
-int SdlPlatform::JoyNumDevs() { return 0; }
-bool SdlPlatform::JoyGetPos(int, JoyPos&) { return false; }
-bool SdlPlatform::JoyGetCaps(int, JoyCaps&) { return false; }
-void SdlPlatform::PlayWave(const std::filesystem::path&) {}
+
+uint32_t SdlPlatform::Clock() { return SDL_GetTicks(); }
+
+void SdlPlatform::SetMessageSink(MessageSink* sink) { impl_->sink = sink; }
+
+void SdlPlatform::Impl::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            if (sink != nullptr) sink->OnClose();  // leaves by GameQuit
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const int vk = sdl::FunctionKeyCode(e.key.keysym.scancode); vk != 0 && sink != nullptr) {
+                // Auto-repeat comes as further key-downs, each one a command of its own.
+                if (e.type == SDL_KEYDOWN) sink->OnKeyDown(vk); else sink->OnKeyUp(vk);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    screen.Invalidate();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            screen.Invalidate();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            screen.LoseTexture();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::ProcessMessages() {
+    // Each event is taken off the queue before it is handled, so a close that leaves by
+    // GameQuit leaves the rest queued and nothing half done. Events are taken with PeepEvents,
+    // not PollEvent, which stops early at a marker that an earlier wait may have queued.
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
+    if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
+    impl_->screen.Present();
+}
+
+void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms); }
+
+bool SdlPlatform::KeyHeld(int vkCode) {
+    int size = 0;
+    const Uint8* state = SDL_GetKeyboardState(&size);
+    return sdl::VirtualKeyHeld(state, size, vkCode);
+}
+
+int SdlPlatform::JoyNumDevs() { return impl_->joysticks.Count(); }
+bool SdlPlatform::JoyGetPos(int id, JoyPos& pos) { return impl_->joysticks.Position(id, pos); }
+bool SdlPlatform::JoyGetCaps(int id, JoyCaps& caps) { return impl_->joysticks.Caps(id, caps); }
+
+void SdlPlatform::PlayWave(const std::filesystem::path& file) { impl_->audio.Play(file); }
+
+// No music is ever opened, so the close and status commands have nothing to act on.
 void SdlPlatform::MusicCommand(const std::string&) {}
-void SdlPlatform::ShowFrame(const Image&) {}
-void SdlPlatform::SetCaption(const std::string&) {}
-void SdlPlatform::SetClientSize(int, int) {}
-void SdlPlatform::SetFullScreen(bool) {}
-void SdlPlatform::CentreWindow() {}
-void SdlPlatform::SetScreenOrigin(int, int) {}
-void SdlPlatform::ShowCursor(bool) {}
-void SdlPlatform::ShowWindow() {}
-void SdlPlatform::ClearWindowBackground() {}
-bool SdlPlatform::EnumDisplayMode(int, DisplayModeRecord&) { return false; }
-void SdlPlatform::ChangeDisplayMode(const DisplayModeRecord*) {}
-void SdlPlatform::SetMenuChecked(MenuItem, int, bool) {}
-void SdlPlatform::SetMenuEnabled(MenuItem, bool) {}
-void SdlPlatform::SetMenuVisible(MenuItem, bool) {}
+
+void SdlPlatform::ShowFrame(const Image& mscreen) { impl_->screen.TakeFrame(mscreen); }
+void SdlPlatform::SetCaption(const std::string& utf8) { impl_->screen.SetCaption(utf8); }
+void SdlPlatform::SetClientSize(int width, int height) { impl_->screen.SetClientSize(width, height); }
+void SdlPlatform::SetFullScreen(bool fullScreen) { impl_->screen.SetFullScreen(fullScreen); }
+void SdlPlatform::CentreWindow() { impl_->screen.Centre(); }
+void SdlPlatform::SetScreenOrigin(int x, int y) { impl_->screen.SetOrigin(x, y); }
+void SdlPlatform::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void SdlPlatform::ShowWindow() { impl_->screen.Show(); }
+// Everything outside MSCREEN is painted black at every present.
+void SdlPlatform::ClearWindowBackground() { impl_->screen.Invalidate(); }
+bool SdlPlatform::EnumDisplayMode(int index, DisplayModeRecord& mode) {
+    return impl_->screen.EnumDisplayMode(index, mode);
+}
+void SdlPlatform::ChangeDisplayMode(const DisplayModeRecord* mode) { impl_->screen.RequestDisplayMode(mode); }
+
+void SdlPlatform::SetMenuChecked(MenuItem item, int index, bool checked) {
+    impl_->menuChecked[{item, index}] = checked;
+}
+void SdlPlatform::SetMenuEnabled(MenuItem item, bool enabled) { impl_->menuEnabled[item] = enabled; }
+void SdlPlatform::SetMenuVisible(MenuItem item, bool visible) { impl_->menuVisible[item] = visible; }
+
+// The dialogs arrive with the menu bar; until then the input box is cancelled at once and the
+// message box shows nothing.
 std::string SdlPlatform::InputBox(const std::string&, const std::string&, const std::string&) { return {}; }
 void SdlPlatform::MessageBox(const std::string&) {}
-std::filesystem::path SdlPlatform::ProgramFolder() { return "."; }
+
+std::filesystem::path SdlPlatform::ProgramFolder() { return impl_->folder; }
 FontRasterizer& SdlPlatform::Font() { return impl_->font; }
+
+SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
+SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }
+int SdlPlatform::FramesPresented() const { return impl_->screen.Presents(); }
+bool SdlPlatform::ReadWindowPixels(Image& out) const { return impl_->screen.ReadPixels(out); }
+bool SdlPlatform::AudioOpen() const { return impl_->audio.IsOpen(); }
+uint32_t SdlPlatform::QueuedAudioBytes() const { return impl_->audio.QueuedBytes(); }
+
 }  // namespace nova

@@ -1,15 +1,21 @@
 #pragma once
 // The platform door on SDL2: window, keyboard state, joystick, audio and SDL's millisecond clock.
+// One SdlPlatform at a time per process: it starts SDL and shuts it down again.
 #include <memory>
 
 #include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace nova {
 
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform();
+    SdlPlatform();  // throws std::runtime_error when there is no display to open a window on
     ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     uint32_t Clock() override;
     void SetMessageSink(MessageSink* sink) override;
@@ -40,6 +46,14 @@ public:
     void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override;
     FontRasterizer& Font() override;
+
+    // --- for the menu layer, tests and tools ---
+    SDL_Window* Window() const;
+    SDL_Renderer* Renderer() const;
+    int FramesPresented() const;              // presents so far: one per new frame or repaint
+    bool ReadWindowPixels(Image& out) const;  // the client area as last presented
+    bool AudioOpen() const;
+    uint32_t QueuedAudioBytes() const;        // sound still waiting to be played
 
 private:
     struct Impl;

@@ -1,0 +1,163 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <stdexcept>
+
+namespace nova::sdl {
+
+namespace {
+// 0x00RRGGBB in native byte order: the surfaces' own pixel form, uploaded without conversion.
+constexpr Uint32 FramePixelFormat = SDL_PIXELFORMAT_RGB888;
+
+Uint32 PixelFormatForBits(int bits) {
+    switch (bits) {
+        case 32: return SDL_PIXELFORMAT_RGB888;
+        case 24: return SDL_PIXELFORMAT_RGB24;
+        case 16: return SDL_PIXELFORMAT_RGB565;
+        default: return SDL_PIXELFORMAT_UNKNOWN;  // any: the desktop's
+    }
+}
+}  // namespace
+
+SdlScreen::~SdlScreen() {
+    if (window_ != nullptr && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+void SdlScreen::Create(int width, int height) {
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // Presenting costs more than drawing: take the accelerated renderer where there is one.
+    // No vsync, the frame loop paces itself.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+}
+
+void SdlScreen::TakeFrame(const Image& frame) {
+    frame_.Width = frame.Width;
+    frame_.Height = frame.Height;
+    frame_.Pixels.assign(frame.Pixels.begin(), frame.Pixels.end());
+    frameNew_ = true;
+}
+
+void SdlScreen::LoseTexture() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    frameNew_ = !frame_.Empty();
+    repaint_ = true;
+}
+
+bool SdlScreen::Upload() {
+    int w = 0, h = 0;
+    if (texture_ != nullptr) SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    if (texture_ == nullptr || w != frame_.Width || h != frame_.Height) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, FramePixelFormat, SDL_TEXTUREACCESS_STREAMING, frame_.Width,
+                                     frame_.Height);
+        if (texture_ == nullptr) return false;
+    }
+    return SDL_UpdateTexture(texture_, nullptr, frame_.Pixels.data(), frame_.Width * 4) == 0;
+}
+
+bool SdlScreen::Present() {
+    if (renderer_ == nullptr) return false;
+    if (frameNew_ && !frame_.Empty() && Upload()) {
+        frameNew_ = false;
+        repaint_ = true;
+    }
+    if (!repaint_) return false;
+    // A hidden or minimised window keeps its repaint for when it shows again.
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
+    repaint_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) {
+        const SDL_Rect to{originX_, originY_, frame_.Width, frame_.Height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    }
+    SDL_RenderPresent(renderer_);
+    ++presents_;
+    return true;
+}
+
+bool SdlScreen::ReadPixels(Image& out) {
+    int w = 0, h = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    out = Image(w, h);
+    return SDL_RenderReadPixels(renderer_, nullptr, FramePixelFormat, out.Pixels.data(), w * 4) == 0;
+}
+
+void SdlScreen::SetOrigin(int x, int y) {
+    originX_ = x;
+    originY_ = y;
+    repaint_ = true;
+}
+
+void SdlScreen::SetClientSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    repaint_ = true;
+}
+
+void SdlScreen::SetCaption(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+void SdlScreen::Show() {
+    SDL_ShowWindow(window_);
+    repaint_ = true;
+}
+
+void SdlScreen::Centre() { SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+
+void SdlScreen::SetFullScreen(bool fullScreen) {
+    fullScreen_ = fullScreen;
+    ApplyFullScreen();
+    repaint_ = true;
+}
+
+// Full screen switches the display to the requested mode when it has exactly that size;
+// otherwise the window covers the desktop as it is (and at worst is only maximised).
+// Failures are not reported: the game goes on as it is.
+void SdlScreen::ApplyFullScreen() {
+    if (!fullScreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_RestoreWindow(window_);
+        return;
+    }
+    if (requested_) {
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0) display = 0;
+        SDL_DisplayMode closest{};
+        if (SDL_GetClosestDisplayMode(display, &*requested_, &closest) != nullptr && closest.w == requested_->w &&
+            closest.h == requested_->h && SDL_SetWindowDisplayMode(window_, &closest) == 0 &&
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
+            return;
+        }
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return;
+    SDL_MaximizeWindow(window_);
+}
+
+bool SdlScreen::EnumDisplayMode(int index, DisplayModeRecord& mode) const {
+    SDL_DisplayMode m{};
+    if (index < 0 || SDL_GetDisplayMode(0, index, &m) != 0) return false;
+    // A 32-bit display mode is XRGB: SDL counts it as 24 bits of colour in 4 bytes.
+    mode.BitsPerPel = SDL_BYTESPERPIXEL(m.format) == 4 ? 32 : static_cast<int32_t>(SDL_BITSPERPIXEL(m.format));
+    mode.PelsWidth = m.w;
+    mode.PelsHeight = m.h;
+    return true;
+}
+
+void SdlScreen::RequestDisplayMode(const DisplayModeRecord* mode) {
+    if (mode == nullptr) {
+        requested_.reset();
+    } else {
+        requested_ = SDL_DisplayMode{PixelFormatForBits(mode->BitsPerPel), mode->PelsWidth, mode->PelsHeight, 0,
+                                     nullptr};
+    }
+    // Already full screen: take the new mode (or the desktop's) at once.
+    if (fullScreen_) ApplyFullScreen();
+}
+
+}  // namespace nova::sdl

@@ -1,0 +1,338 @@
+// The SDL side of the platform door, run on SDL's dummy video and audio drivers: no X server,
+// the software renderer (whose picture can be read back) and an audio device that plays nowhere.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace nova {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+class RecordingSink : public MessageSink {
+public:
+    struct Closed {};
+    std::vector<std::string> Calls;
+    void OnKeyDown(int vk) override { Calls.push_back("down " + std::to_string(vk)); }
+    void OnKeyUp(int vk) override { Calls.push_back("up " + std::to_string(vk)); }
+    void OnTimer() override { Calls.push_back("timer"); }
+    void OnClose() override {
+        Calls.push_back("close");
+        throw Closed{};  // as the game's close handler leaves every loop
+    }
+    void OnMenu(MenuItem, int) override { Calls.push_back("menu"); }
+};
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    void SetUp() override {
+        platform = std::make_unique<SdlPlatform>();
+        platform->SetMessageSink(&sink);
+    }
+
+    static void PushKey(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.scancode = scancode;
+        SDL_PushEvent(&e);
+    }
+    static void PushQuit() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    // Timer ticks are left out: a slow machine may see one during any test.
+    std::vector<std::string> KeyAndCloseCalls() const {
+        std::vector<std::string> out;
+        for (const auto& c : sink.Calls) {
+            if (c != "timer") out.push_back(c);
+        }
+        return out;
+    }
+
+    RecordingSink sink;
+    std::unique_ptr<SdlPlatform> platform;
+};
+
+Image TestFrame() {
+    Image frame(SurfaceSize, SurfaceSize, 0x00204080);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) frame.At(x, y) = 0x00FF0000;  // a red corner marks the origin
+    frame.At(SurfaceSize - 1, SurfaceSize - 1) = 0x0000FF00;
+    return frame;
+}
+
+// --- presentation -----------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, ShownFrameReachesTheWindowAtTheNextMessagePumpOnBlack) {
+    platform->SetClientSize(480, 499);
+    platform->ShowWindow();
+    platform->ShowFrame(TestFrame());
+    Image before;
+    ASSERT_TRUE(platform->ReadWindowPixels(before));
+    EXPECT_NE(before.At(0, 0), 0x00FF0000u) << "ShowFrame alone must not draw";
+
+    platform->ProcessMessages();
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    ASSERT_EQ(shown.Width, 480);
+    ASSERT_EQ(shown.Height, 499);
+    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(10, 10) & 0xFFFFFF, 0x204080u);
+    EXPECT_EQ(shown.At(479, 479) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown.At(240, 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
+    EXPECT_EQ(shown.At(0, 498) & 0xFFFFFF, 0u);
+}
+
+TEST_F(SdlPlatformTest, FullScreenOriginPutsTheFrameEightyPixelsInWithBlackBeside) {
+    platform->SetClientSize(640, 480);
+    platform->SetScreenOrigin(80, 0);
+    platform->ShowWindow();
+    platform->ShowFrame(TestFrame());
+    platform->ProcessMessages();
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    ASSERT_EQ(shown.Width, 640);
+    EXPECT_EQ(shown.At(79, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u);
+}
+
+TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSeveralFrames) {
+    platform->ShowWindow();
+    platform->ProcessMessages();  // the first paint of the new window
+    const int start = platform->FramesPresented();
+    platform->ProcessMessages();
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start) << "no new frame, no repaint: nothing presented";
+
+    Image first = TestFrame();
+    first.At(0, 0) = 0x00FFFFFF;
+    platform->ShowFrame(first);
+    platform->ShowFrame(TestFrame());  // replaces the first before the window saw it
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 1);
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+
+    platform->ClearWindowBackground();  // a repaint without a new frame shows the same frame
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 2);
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(SdlPlatformTest, HiddenWindowKeepsItsFrameUntilShown) {
+    platform->ShowFrame(TestFrame());
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), 0);
+    platform->ShowWindow();
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), 1);
+}
+
+TEST_F(SdlPlatformTest, WindowCaptionSizeAndFullScreenRoundTrip) {
+    platform->SetCaption("NOVA RAY Ver1.1");
+    EXPECT_STREQ(SDL_GetWindowTitle(platform->Window()), "NOVA RAY Ver1.1");
+    platform->ShowWindow();
+
+    DisplayModeRecord mode;
+    ASSERT_TRUE(platform->EnumDisplayMode(0, mode));
+    EXPECT_GT(mode.PelsWidth, 0);
+    EXPECT_GT(mode.BitsPerPel, 0);
+    EXPECT_FALSE(platform->EnumDisplayMode(-1, mode));
+    EXPECT_FALSE(platform->EnumDisplayMode(100000, mode));
+
+    DisplayModeRecord vga{32, 640, 480};
+    platform->ChangeDisplayMode(&vga);
+    platform->SetFullScreen(true);  // whether the switch works here or not, nothing breaks
+    platform->ProcessMessages();
+    platform->SetFullScreen(false);
+    platform->ChangeDisplayMode(nullptr);
+    platform->SetClientSize(480, 499);
+    platform->CentreWindow();
+    platform->ProcessMessages();
+    EXPECT_EQ(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_FULLSCREEN, 0u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform->Window(), &w, &h);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 499);
+}
+
+// --- messages -----------------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, OnlyTheFourFunctionKeysReachTheKeyHandlers) {
+    struct Case {
+        Uint32 type;
+        SDL_Scancode scancode;
+        bool repeat;
+    };
+    const Case cases[] = {
+        {SDL_KEYDOWN, SDL_SCANCODE_F1, false},  {SDL_KEYUP, SDL_SCANCODE_F1, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, false}, {SDL_KEYDOWN, SDL_SCANCODE_F2, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_F2, true},   {SDL_KEYUP, SDL_SCANCODE_F2, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_TAB, false}, {SDL_KEYDOWN, SDL_SCANCODE_TAB, true},
+        {SDL_KEYDOWN, SDL_SCANCODE_Z, false},   {SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, false},
+        {SDL_KEYUP, SDL_SCANCODE_LEFT, false},  {SDL_KEYDOWN, SDL_SCANCODE_F3, false},
+    };
+    for (const auto& c : cases) PushKey(c.type, c.scancode, c.repeat);
+    platform->ProcessMessages();
+    const std::vector<std::string> expected = {"down 112", "up 112",  "down 27", "down 113",
+                                               "down 113", "up 113", "down 9",  "down 9"};
+    EXPECT_EQ(KeyAndCloseCalls(), expected);
+}
+
+TEST_F(SdlPlatformTest, CloseLeavesThePumpAndTheEventsAfterItAreDeliveredNextTime) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+    PushQuit();
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    EXPECT_THROW(platform->ProcessMessages(), RecordingSink::Closed);
+    EXPECT_EQ(KeyAndCloseCalls(), (std::vector<std::string>{"down 112", "close"}));
+
+    platform->ProcessMessages();
+    EXPECT_EQ(KeyAndCloseCalls(), (std::vector<std::string>{"down 112", "close", "down 27"}));
+}
+
+TEST_F(SdlPlatformTest, NoSinkMeansEventsAreDroppedQuietly) {
+    platform->SetMessageSink(nullptr);
+    PushQuit();
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    EXPECT_NO_THROW(platform->ProcessMessages());
+    EXPECT_TRUE(sink.Calls.empty());
+}
+
+// --- waiting --------------------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, IdleSleepsAboutAsLongAsAskedAndNeverMuchLonger) {
+    // Only gross faults are caught here (a wait that ignores its deadline or returns at once);
+    // the exact pacing is measured by the pacing benchmark.
+    for (uint32_t ms : {0u, 1u, 5u, 30u}) {
+        platform->ProcessMessages();  // nothing waiting that would end the wait at once
+        const uint32_t ticks0 = platform->Clock();
+        const auto t0 = std::chrono::steady_clock::now();
+        platform->Idle(ms);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_LT(took, Ms(ms + 200)) << "Idle(" << ms << ")";
+        if (ms > 0) {
+            EXPECT_GE(static_cast<uint32_t>(platform->Clock() - ticks0), ms - 1) << "Idle(" << ms << ") ended early";
+        }
+    }
+}
+
+TEST_F(SdlPlatformTest, IdleReturnsEarlyWhenAnEventIsWaiting) {
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    const auto t0 = std::chrono::steady_clock::now();
+    platform->Idle(5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(2500));
+    platform->ProcessMessages();
+    EXPECT_EQ(KeyAndCloseCalls(), std::vector<std::string>{"down 9"});
+}
+
+// --- keyboard and joystick ------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, KeysNotHeldAndCodesTheGameNeverPollsReadAsUp) {
+    for (int vk : {vk::Z, vk::Shift, vk::Left, vk::Up, vk::Right, vk::Down, vk::F1, vk::F2, vk::Esc, vk::Tab,
+                   0, -1, 65, 255, 100000}) {
+        EXPECT_FALSE(platform->KeyHeld(vk)) << vk;
+    }
+}
+
+TEST_F(SdlPlatformTest, WithoutAJoystickEveryReadFails) {
+    EXPECT_EQ(platform->JoyNumDevs(), 0);
+    JoyPos pos;
+    JoyCaps caps;
+    for (int id : {-1, 0, 1, 15}) {
+        EXPECT_FALSE(platform->JoyGetPos(id, pos)) << id;
+        EXPECT_FALSE(platform->JoyGetCaps(id, caps)) << id;
+    }
+}
+
+TEST_F(SdlPlatformTest, JoystickReportsAxesAndOnlyItsFirstFourButtonsUntilUnplugged) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 6, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MIN);
+    SDL_JoystickSetVirtualAxis(stick, 1, SDL_JOYSTICK_AXIS_MAX);
+    for (int b : {0, 2, 4, 5}) SDL_JoystickSetVirtualButton(stick, b, SDL_PRESSED);  // buttons 1, 3, 5, 6
+
+    EXPECT_EQ(platform->JoyNumDevs(), 1);
+    JoyCaps caps;
+    ASSERT_TRUE(platform->JoyGetCaps(index, caps));
+    EXPECT_EQ(caps.XMin, -32768);
+    EXPECT_EQ(caps.XMax, 32767);
+    EXPECT_EQ(caps.YMin, -32768);
+    EXPECT_EQ(caps.YMax, 32767);
+    JoyPos pos;
+    ASSERT_TRUE(platform->JoyGetPos(index, pos));
+    EXPECT_EQ(pos.X, -32768);
+    EXPECT_EQ(pos.Y, 32767);
+    EXPECT_EQ(pos.Buttons, 0b0101u) << "buttons 5 and up are not reported";
+
+    SDL_JoystickSetVirtualAxis(stick, 0, 0);
+    SDL_JoystickSetVirtualButton(stick, 0, SDL_RELEASED);
+    ASSERT_TRUE(platform->JoyGetPos(index, pos));
+    EXPECT_EQ(pos.X, 0);
+    EXPECT_EQ(pos.Buttons, 0b0100u);
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_FALSE(platform->JoyGetPos(index, pos)) << "an unplugged joystick reads as failed";
+    EXPECT_FALSE(platform->JoyGetCaps(index, caps));
+}
+
+// --- sound ----------------------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, WavesThatCannotBePlayedAreSilent) {
+    ASSERT_TRUE(platform->AudioOpen());
+    const auto folder = std::filesystem::temp_directory_path() / ("novaray-sdl-audio-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream(folder / "damaged.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEfmt garbage";
+        std::ofstream(folder / "empty.wav", std::ios::binary);
+    }
+    for (const char* name : {"missing.wav", "damaged.wav", "empty.wav", "no-folder/s01.wav"}) {
+        platform->PlayWave(folder / name);
+        EXPECT_EQ(platform->QueuedAudioBytes(), 0u) << name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(SdlPlatformTest, ANewWaveCutsOffTheOneStillPlaying) {
+    ASSERT_TRUE(platform->AudioOpen());
+    const std::filesystem::path d = std::filesystem::path(NOVA_SOURCE_DIR) / "d";
+    platform->PlayWave(d / "s04.wav");  // the longest effect
+    const uint32_t longOne = platform->QueuedAudioBytes();
+    ASSERT_GT(longOne, 0u);
+    platform->PlayWave(d / "s04.wav");
+    EXPECT_LE(platform->QueuedAudioBytes(), longOne + 4096) << "the same effect again restarts, it does not queue";
+    platform->PlayWave(d / "s09.wav");  // a short blip replaces the long blast
+    const uint32_t blip = platform->QueuedAudioBytes();
+    EXPECT_GT(blip, 0u);
+    EXPECT_LT(blip, longOne / 4);
+}
+
+// --- files ----------------------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, ProgramFolderIsTheFolderOfTheExecutable) {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(std::filesystem::equivalent(platform->ProgramFolder(), exe.parent_path()));
+}
+
+}  // namespace
+}  // namespace nova
