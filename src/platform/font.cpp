@@ -1,11 +1,174 @@
-// placeholder until the font is built
 #include "platform/font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
 namespace nova {
-struct FontRasterizer::Impl { TextCoverage empty; };
-FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {}
+
+namespace {
+
+constexpr int MaxTextSize = 480;        // pixels; nothing larger fits the screen
+constexpr std::size_t MaxCachedTexts = 1024;  // the score changes often: keep the cache bounded
+
+// The faces tried, best first. An empty family accepts whatever fontconfig offers for Japanese.
+struct FaceChoice {
+    const char* Pattern;
+    const char* Family;
+};
+constexpr FaceChoice FaceChoices[] = {
+    {"IPAPGothic", "IPAPGothic"},
+    {"IPA PGothic", "IPA PGothic"},
+    {"VL PGothic", "VL PGothic"},
+    {"sans-serif:lang=ja", ""},
+};
+
+// Family names compared without case and spaces ("IPA PGothic" is "IPAPGothic").
+std::string FamilyKey(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p)
+        if (*p != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+bool MatchIsAcceptable(FcPattern* match, const FaceChoice& choice) {
+    if (choice.Family[0] == '\0') {
+        FcLangSet* langs = nullptr;
+        return FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+               FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
+    }
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        if (FamilyKey(reinterpret_cast<const char*>(family)) == FamilyKey(choice.Family)) return true;
+    return false;
+}
+
+bool FindFace(std::string& file, int& index) {
+    if (!FcInit()) return false;
+    for (const FaceChoice& choice : FaceChoices) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(choice.Pattern));
+        if (!pattern) continue;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match) continue;
+        FcChar8* path = nullptr;
+        bool found = MatchIsAcceptable(match, choice) &&
+                     FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+        if (found) {
+            file = reinterpret_cast<const char*>(path);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        }
+        FcPatternDestroy(match);
+        if (found) return true;
+    }
+    return false;
+}
+
+std::string CacheKey(std::string_view utf8, int size, bool italic) {
+    std::string key(utf8);
+    key += '\0';
+    key += std::to_string(size);
+    key += italic ? 'i' : 'u';
+    return key;
+}
+
+// The coverage of a rendered line and its covered stretches.
+TextCoverage CoverageOf(SDL_Surface* rendered) {
+    TextCoverage out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return out;
+    out.Width = argb->w;
+    out.Height = argb->h;
+    out.Alpha.resize(static_cast<std::size_t>(out.Width) * out.Height);
+    for (int y = 0; y < out.Height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        uint8_t* alpha = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
+        for (int x = 0; x < out.Width; ++x) alpha[x] = static_cast<uint8_t>(row[x] >> 24);
+        for (int x = 0; x < out.Width;) {
+            if (alpha[x] == 0) { ++x; continue; }
+            int start = x;
+            while (x < out.Width && alpha[x] != 0) ++x;
+            out.Runs.push_back({y, start, x - start});
+        }
+    }
+    SDL_FreeSurface(argb);
+    return out;
+}
+
+}  // namespace
+
+struct FontRasterizer::Impl {
+    bool ttfReady = false;
+    std::string file;
+    int faceIndex = 0;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;  // by (size, italic): a style change flushes SDL_ttf's cache
+    std::unordered_map<std::string, TextCoverage> cache;
+    TextCoverage empty;
+
+    ~Impl() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        if (ttfReady) TTF_Quit();
+    }
+
+    TTF_Font* FontFor(int size, bool italic) {
+        auto [it, fresh] = fonts.try_emplace({size, italic}, nullptr);
+        if (fresh) {
+            it->second = TTF_OpenFontIndex(file.c_str(), size, faceIndex);
+            if (it->second)
+                TTF_SetFontStyle(it->second, TTF_STYLE_BOLD | (italic ? TTF_STYLE_ITALIC : 0));
+        }
+        return it->second;
+    }
+};
+
+FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
+    std::string file;
+    int index = 0;
+    if (!FindFace(file, index)) return;
+    if (TTF_Init() != 0) return;
+    impl_->ttfReady = true;
+    impl_->file = file;
+    impl_->faceIndex = index;
+    if (!impl_->FontFor(20, false)) impl_->file.clear();  // the file would not open
+}
+
 FontRasterizer::~FontRasterizer() = default;
-bool FontRasterizer::Available() const { return false; }
-const TextCoverage& FontRasterizer::Render(std::string_view, int, bool) { return impl_->empty; }
-bool FontRasterizer::HasGlyph(char32_t) const { return false; }
-std::string FontRasterizer::FontFile() const { return {}; }
+
+bool FontRasterizer::Available() const { return impl_->ttfReady && !impl_->file.empty(); }
+
+const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool italic) {
+    if (!Available() || utf8.empty() || size < 1 || size > MaxTextSize) return impl_->empty;
+    std::string key = CacheKey(utf8, size, italic);
+    if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+    if (impl_->cache.size() >= MaxCachedTexts) impl_->cache.clear();
+
+    TextCoverage coverage;
+    if (TTF_Font* font = impl_->FontFor(size, italic)) {
+        std::string text(utf8);
+        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            coverage = CoverageOf(rendered);
+            SDL_FreeSurface(rendered);
+        }
+    }
+    return impl_->cache.emplace(std::move(key), std::move(coverage)).first->second;
+}
+
+bool FontRasterizer::HasGlyph(char32_t codePoint) const {
+    if (!Available()) return false;
+    TTF_Font* font = impl_->FontFor(20, false);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
+}
+
+std::string FontRasterizer::FontFile() const { return impl_->file; }
+
 }  // namespace nova

@@ -9,10 +9,16 @@
 
 namespace nova {
 
+// A stretch of one row whose coverage is not 0 (the only pixels a text paints).
+struct CoverageRun {
+    int Y = 0, X = 0, Length = 0;
+};
+
 // Coverage of one rendered line: 0 = background, 255 = full glyph; the cell's top-left is (0, 0).
 struct TextCoverage {
     int Width = 0, Height = 0;
-    std::vector<uint8_t> Alpha;
+    std::vector<uint8_t> Alpha;    // Width x Height, row by row
+    std::vector<CoverageRun> Runs;  // the covered stretches, row by row, left to right
 };
 
 class FontRasterizer {
@@ -24,6 +30,7 @@ public:
 
     bool Available() const;  // false when no usable font was found: texts then draw nothing
     // Bold text with an em height of `size` pixels; results are cached by (text, size, italic).
+    // The reference stays valid until the next call of Render.
     const TextCoverage& Render(std::string_view utf8, int size, bool italic);
     bool HasGlyph(char32_t codePoint) const;
     std::string FontFile() const;

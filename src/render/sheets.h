@@ -1,7 +1,10 @@
 #pragma once
 // Every sprite sheet and mask, decoded once at start-up from the pictures built into the program.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "render/image.h"
 
@@ -13,6 +16,19 @@ struct SpriteSheets {
     std::array<Image, 13> TOKU, TOKUM;  // shots, effects, labels; [0] is empty
     Image HAI3;                     // the logo, 310 x 65, plain copy
 };
+
+// One picture file: its name without ".png" ("PL", "ENM3", "TOKU12", "HAI3") and its bytes.
+struct SheetPicture {
+    std::string_view Name;
+    std::span<const uint8_t> Png;
+};
+
+// The pictures of src/render/sheets/, built into the program (generated at build time).
+std::span<const SheetPicture> EmbeddedSheetPictures();
+
+// Decodes the named pictures into their sheets. A picture with an unknown name or that does not
+// decode is skipped; every sheet without a picture stays empty (it then draws nothing).
+std::shared_ptr<SpriteSheets> DecodeSpriteSheets(std::span<const SheetPicture> pictures);
 
 // Decodes the built-in pictures (the result is immutable and may be shared between games).
 std::shared_ptr<const SpriteSheets> LoadSpriteSheets();

@@ -1,6 +1,53 @@
-// placeholder until the star field is built
 #include "render/star_field.h"
+
+#include <array>
+
+#include "game/game.h"
+#include "game/random.h"
+#include "render/palette.h"
+
 namespace nova {
-void InitStarField(Game&) {}
-void StepStarField(Game&) {}
+
+namespace {
+
+constexpr std::array<int16_t, 3> StarColours = {15, 14, 11};  // by the draw 0..2
+constexpr int16_t LowestStarRow = 499;  // a star below it wraps to the top
+
+int16_t DrawStarColour(Game& g) { return StarColours[static_cast<std::size_t>(RandomInt(g, 0, 2))]; }
+
+void SetPixel(Image& img, int x, int y, uint32_t rgb) {
+    if (x >= 0 && x < img.Width && y >= 0 && y < img.Height) img.At(x, y) = rgb;
+}
+
+}  // namespace
+
+void InitStarField(Game& g) {
+    for (int i = 0; i < StarCount; ++i) {
+        StarPoint& s = g.Stars[static_cast<std::size_t>(i)];
+        s.X = static_cast<int16_t>(RandomInt(g, 0, 480));
+        s.Y = static_cast<int16_t>(RandomInt(g, 0, 499));
+        s.Speed = static_cast<int16_t>(RandomInt(g, 2, 5));
+        s.ColourIndex = DrawStarColour(g);
+    }
+}
+
+void StepStarField(Game& g) {
+    Image& display = g.DISPLAY;
+    for (int i = 0; i < StarCount; ++i) {
+        StarPoint& s = g.Stars[static_cast<std::size_t>(i)];
+        const uint32_t rgb = PaletteColour(s.ColourIndex);
+        SetPixel(display, s.X, s.Y, rgb);
+        SetPixel(display, s.X, s.Y - 1, rgb);
+        SetPixel(display, s.X + 1, s.Y, rgb);
+        SetPixel(display, s.X + 1, s.Y - 1, rgb);
+        if (g.ScrollOn == Bool16True) s.Y = static_cast<int16_t>(s.Y + s.Speed);
+        if (s.Y > LowestStarRow) {
+            s.Y = 0;
+            s.X = static_cast<int16_t>(RandomInt(g, 1, 480));
+            s.Speed = static_cast<int16_t>(RandomInt(g, 3, 10));
+            s.ColourIndex = DrawStarColour(g);
+        }
+    }
+}
+
 }  // namespace nova

@@ -1,0 +1,18 @@
+#pragma once
+// PNG pictures to and from the game's pixel form (0x00RRGGBB), through SDL2_image; needs no window.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "render/image.h"
+
+namespace nova {
+
+// False (and `out` untouched) when the bytes are not a picture SDL2_image can read.
+bool DecodePng(std::span<const uint8_t> bytes, Image& out);
+// An empty vector when encoding fails.
+std::vector<uint8_t> EncodePng(const Image& image);
+bool SavePng(const Image& image, const std::filesystem::path& file);
+
+}  // namespace nova

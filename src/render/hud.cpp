@@ -1,0 +1,91 @@
+#include "render/hud.h"
+
+#include <string>
+
+#include "game/game.h"
+#include "render/palette.h"
+#include "render/stamps.h"
+#include "render/text.h"
+
+namespace nova {
+
+namespace {
+
+constexpr int HudItalic = 1;  // every text of the frame drawer leans
+
+enum class HudText { Difficulty, Stage, Score, Lives, Shot };
+
+struct HudRow {
+    HudText Text;
+    int Size, Colour, X, Y;  // pixels, palette index, top-left corner
+};
+
+// Drawn in this order; each shadow comes just before its text.
+constexpr HudRow HudRows[] = {
+    {HudText::Difficulty, 15, 4, 402, 462},
+    {HudText::Difficulty, 15, 12, 400, 460},
+    {HudText::Stage, 20, 8, 12, 2},
+    {HudText::Score, 20, 8, 172, 2},
+    {HudText::Lives, 20, 8, 372, 2},
+    {HudText::Stage, 20, 15, 10, 0},
+    {HudText::Score, 20, 15, 170, 0},
+    {HudText::Lives, 20, 15, 370, 0},
+    {HudText::Shot, 20, 8, 107, 462},
+    {HudText::Shot, 20, 15, 105, 460},
+};
+
+// The HUD counts stage 6 (the lead-in to the ending) as 5.
+constexpr int16_t LastShownStage = 5;
+
+std::string HudTextOf(const Game& g, HudText t) {
+    switch (t) {
+        case HudText::Difficulty:
+            return g.Difficulty >= 0 && g.Difficulty < static_cast<int>(g.DifficultyNames.size())
+                       ? g.DifficultyNames[static_cast<std::size_t>(g.Difficulty)]
+                       : std::string();
+        case HudText::Stage:
+            return "STAGE " + SignedNumberText(g.Stage <= LastShownStage ? g.Stage : LastShownStage);
+        case HudText::Score: return "SCORE " + ZeroPadded(g.Score, 5);
+        case HudText::Lives: return "LEFT " + ZeroPadded(g.Lives, 2);
+        case HudText::Shot: return "SHOT";
+    }
+    return {};
+}
+
+// The gauge: 8 pixels per frame of charge, inside an outline sized for 24 frames.
+constexpr int GaugeLeft = 170, GaugeTop = 465, GaugeBottom = 475, GaugeOutlineRight = 362;
+constexpr int GaugePixelsPerFrame = 8;
+
+void DrawChargeGauge(Game& g) {
+    int gaugeColour = 0;
+    if (g.ChargeCount < g.ChargeFrames)
+        gaugeColour = 12;
+    else if (g.ChargeCount == g.ChargeFrames)
+        gaugeColour = (g.FrameTick % 2 != 0) ? 15 : 11;  // the full gauge blinks
+    FillBox(g.DISPLAY, GaugeLeft, GaugeTop, GaugeLeft + GaugePixelsPerFrame * g.ChargeCount, GaugeBottom,
+            PaletteColour(gaugeColour));
+    OutlineBox(g.DISPLAY, GaugeLeft, GaugeTop, GaugeOutlineRight, GaugeBottom, PaletteColour(15));
+}
+
+// The big caption shows during frames -149 .. -51 of a stage's intro.
+constexpr int16_t CaptionAfter = -150, CaptionBefore = -50;
+
+void DrawStageCaptionAndGameOver(Game& g) {
+    if (g.StageFrame > CaptionAfter && g.StageFrame < CaptionBefore) {
+        std::string caption = "STAGE " + SignedNumberText(g.Stage);
+        DrawText(g, g.DISPLAY, caption, 50, 8, 123, 203, HudItalic);
+        DrawText(g, g.DISPLAY, caption, 50, 15, 120, 200, HudItalic);
+    }
+    if (g.PlayerState == state::GameOver) DrawText(g, g.DISPLAY, "GAME OVER", 50, 15, 100, 200, HudItalic);
+}
+
+}  // namespace
+
+void DrawPlayHud(Game& g) {
+    for (const HudRow& row : HudRows)
+        DrawText(g, g.DISPLAY, HudTextOf(g, row.Text), row.Size, row.Colour, row.X, row.Y, HudItalic);
+    DrawChargeGauge(g);
+    DrawStageCaptionAndGameOver(g);
+}
+
+}  // namespace nova
