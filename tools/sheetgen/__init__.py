@@ -1,0 +1,1 @@
+"""Drawing code for the game's sprite sheets (see tools/make-sheets)."""
