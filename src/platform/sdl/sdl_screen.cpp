@@ -26,14 +26,47 @@ SdlScreen::~SdlScreen() {
 }
 
 void SdlScreen::Create(int width, int height) {
+    OpenWindow(width, height, SDL_RENDERER_ACCELERATED);
+    // OpenGL drawn by the processor (Mesa's llvmpipe, as under Xvfb or without a graphics
+    // driver) costs several ms of processor time for every present; SDL's own software
+    // renderer writing straight to the X window costs well under one.
+    if (renderer_ != nullptr && RendersOnTheProcessor() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        OpenWindow(width, height, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+}
+
+void SdlScreen::OpenWindow(int width, int height, Uint32 rendererFlags) {
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    // Presenting costs more than drawing: take the accelerated renderer where there is one.
-    // No vsync, the frame loop paces itself.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    // No vsync: the frame loop paces itself.
+    renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+}
+
+// True when the renderer is OpenGL carried out in software.
+bool SdlScreen::RendersOnTheProcessor() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const unsigned char* text = getString(GlRenderer);
+    if (text == nullptr) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (gl.find(soft) != std::string::npos) return true;
+    }
+    return false;
 }
 
 void SdlScreen::TakeFrame(const Image& frame) {

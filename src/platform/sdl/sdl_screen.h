@@ -17,8 +17,8 @@ public:
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // The window is made hidden, with a client area of `width` by `height`; throws when SDL can
-    // give neither an accelerated nor a software renderer.
+    // The window is made hidden, with a client area of `width` by `height`, drawn by the
+    // graphics card where there is one; throws when SDL can give no renderer at all.
     void Create(int width, int height);
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
@@ -43,6 +43,8 @@ public:
     void RequestDisplayMode(const DisplayModeRecord* mode);
 
 private:
+    void OpenWindow(int width, int height, Uint32 rendererFlags);
+    bool RendersOnTheProcessor() const;
     void ApplyFullScreen();
     bool Upload();
 
