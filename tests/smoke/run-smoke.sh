@@ -52,7 +52,7 @@ rm -f "$work/game/d/option.dat" "$work/game/d/score.dat"
 SDL_AUDIODRIVER=dummy "$work/game/novaray" >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "NOVA RAY" 2>/dev/null | head -n 1)
+window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name "NOVA RAY" 2>/dev/null | head -n 1)
 [ -n "$window" ] || { cat "$work/game.log"; fail "no window named NOVA RAY within 20 s"; }
 geometry=$(xwininfo -id "$window")
 width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
