@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "render/sheets.h"
@@ -23,6 +24,8 @@ struct SheetCase {
     Ground Kind;
     bool SoftEdges;     // grey mask pixels allowed (explosions, rings, the charge glow)
 };
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.Name; }
 
 #define NOVA_PICK(expr) [](const SpriteSheets& s) -> const Image& { return s.expr; }
 
@@ -100,7 +103,10 @@ TEST_P(SheetConventions, MaskAndSheetFollowTheGroundConvention) {
                 }
                 // the sheet only lights bits the mask clears: over black the stamp gives the sheet
                 // itself, and no kept background bit is ever inverted into a dark speck
-                if ((s & m) != 0) { ADD_FAILURE() << where << ": sheet " << std::hex << s << " under mask " << m; ++faults; }
+                if ((s & m) != 0) {
+                    ADD_FAILURE() << where << ": sheet " << std::hex << s << " under mask " << m;
+                    ++faults;
+                }
             }
         }
 }
@@ -113,7 +119,8 @@ TEST_P(SheetConventions, EveryCellHoldsAShape) {
     for (int cell = 0; cell < c.Width / c.CellWidth; ++cell) {
         int shape = 0;
         for (int y = 0; y < c.Height; ++y)
-            for (int x = cell * c.CellWidth; x < (cell + 1) * c.CellWidth; ++x) shape += mask.At(x, y) != ground;
+            for (int x = cell * c.CellWidth; x < (cell + 1) * c.CellWidth; ++x)
+                shape += mask.At(x, y) != ground;
         EXPECT_GT(shape, 0) << c.Name << " cell " << cell << " is empty";
         // and the ground shows somewhere in each cell: a cell is a sprite, not a filled box
         EXPECT_LT(shape, c.Height * c.CellWidth) << c.Name << " cell " << cell << " has no ground";

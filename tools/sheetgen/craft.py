@@ -2,7 +2,7 @@
 import math
 
 from . import palette as P
-from .raster import Solid, ellipse, mirrored, polygon, transformed, union
+from .raster import Solid, ellipse, mirrored, polygon, transformed
 
 
 # --- the player's fighter: 3 cells of 32 x 32 (level, banked right, banked left) ------------------
@@ -59,12 +59,11 @@ def fighter(bank):
     s.part(transformed(ellipse(cx, 10.8, 1.9, 3.6), m), P.CANOPY_BLUE, dome=True, base=2.0)
     s.outline(P.OUTLINE)
     # exhaust below the tail, lights on the gun pods and wing tips
-    shift = 1 if bank > 0 else (-1 if bank < 0 else 0)
     red, yellow = P.EXHAUST_RED, P.LIGHT_YELLOW
     for y, cols in ((29, [(14, 2), (15, 3), (16, 3), (17, 2)]), (30, [(15, 4), (16, 4)]),
                     (31, [(15, 1), (16, 1)])):
         for x, shade in cols:
-            s.set(x + shift, y, red[shade])
+            s.set(_bank_column(x, bank), y, red[shade])
     for x in (9, 22):
         s.set(_bank_column(x, bank), 8, yellow[3])
         s.set(_bank_column(x, bank), 9, yellow[2])

@@ -53,14 +53,13 @@ def _fireball(field, w, h, cx, cy, radius, heat, hole, seed, breakup=0.0):
                 field[i] = v
 
 
-def _blob(field, w, h, cx, cy, radius, heat, seed=0, rough=0.0):
+def _blob(field, w, h, cx, cy, radius, heat):
+    """A soft round spot of heat (a fragment, a spark); the hotter of two overlapping spots wins."""
     r2 = radius + 3
     for y in range(max(0, int(cy - r2)), min(h, int(cy + r2) + 1)):
         for x in range(max(0, int(cx - r2)), min(w, int(cx + r2) + 1)):
             dx, dy = x + 0.5 - cx, y + 0.5 - cy
             d = math.hypot(dx, dy)
-            if rough:
-                d *= 1 + rough * (noise(dx / 4.5 + seed * 7, dy / 4.5, seed) - 0.5)
             v = heat * (1 - smoothstep(radius * 0.35, radius, d))
             i = y * w + x
             if v > field[i]:
@@ -77,14 +76,15 @@ def _fragments(rng, count, reach, size):
 def burst(cells, ramp, seed, core, frags, reach, frag_size, fade):
     """Explosion cells of 96 x 96: a hot core that swells and cools while fragments fly outwards.
 
-    core: per cell (radius, heat, cooler middle); frags: how many fragments; fade: per cell heat of the fragments."""
+    core: per cell (radius, heat, cooler middle, breakup); frags: how many fragments;
+    fade: per cell heat of the fragments."""
     w = h = 96
     rng = Rng(seed)
     parts = _fragments(rng, frags, reach, frag_size)
     out = []
     for f in range(cells):
         field = [0.0] * (w * h)
-        radius, heat, hole, breakup = (tuple(core[f]) + (0.0,))[:4]
+        radius, heat, hole, breakup = core[f]
         if radius > 0:
             _fireball(field, w, h, 48, 48, radius, heat, hole, seed + 3 * f, breakup)
         progress = (f + 1) / float(cells)
@@ -101,20 +101,21 @@ def burst(cells, ramp, seed, core, frags, reach, frag_size, fade):
     return out
 
 
+# core per cell: (radius px, heat, cooler middle, torn into wisps)
 def orange_explosion():
-    return burst(4, ORANGE_FIRE, 11, core=[(13, 1.25, 0.0), (19, 1.1, 0.2), (20, 0.8, 0.6, 0.2), (16, 0.45, 0.9, 0.45)],
-                 frags=16, reach=40, frag_size=3.4, fade=[1.0, 0.95, 0.7, 0.42])
+    core = [(13, 1.25, 0.0, 0.0), (19, 1.1, 0.2, 0.0), (20, 0.8, 0.6, 0.1), (16, 0.45, 0.9, 0.45)]
+    return burst(4, ORANGE_FIRE, 11, core, frags=16, reach=40, frag_size=3.4, fade=[1.0, 0.95, 0.7, 0.42])
 
 
 def yellow_fireball():
-    return burst(4, YELLOW_FIRE, 23, core=[(17, 1.35, 0.0), (27, 1.25, 0.1), (36, 0.95, 0.45, 0.15), (42, 0.6, 0.9, 0.42)],
-                 frags=12, reach=44, frag_size=3.6, fade=[0.9, 0.85, 0.6, 0.4])
+    core = [(17, 1.35, 0.0, 0.0), (27, 1.25, 0.1, 0.0), (36, 0.95, 0.45, 0.0), (42, 0.6, 0.9, 0.42)]
+    return burst(4, YELLOW_FIRE, 23, core, frags=12, reach=44, frag_size=3.6, fade=[0.9, 0.85, 0.6, 0.4])
 
 
 def boss_blast():
-    return burst(5, WHITE_BLAST, 37, core=[(24, 1.5, 0.0), (35, 1.45, 0.0), (44, 1.2, 0.3), (42, 0.8, 0.7, 0.3),
-                                          (22, 0.4, 0.9, 0.5)],
-                 frags=26, reach=46, frag_size=4.0, fade=[1.0, 1.0, 0.85, 0.6, 0.45])
+    core = [(24, 1.5, 0.0, 0.0), (35, 1.45, 0.0, 0.0), (44, 1.2, 0.3, 0.0), (42, 0.8, 0.7, 0.25),
+            (22, 0.4, 0.9, 0.5)]
+    return burst(5, WHITE_BLAST, 37, core, frags=26, reach=46, frag_size=4.0, fade=[1.0, 1.0, 0.85, 0.6, 0.45])
 
 
 def red_ring():
@@ -143,7 +144,7 @@ def charge_glow():
     w, h = 32, 16
     gx, gy = 16.0, 14.0
     rng = Rng(71)
-    sparks = [(math.pi * (1.05 + 0.9 * i / 7.0) + rng.uniform(-0.12, 0.12), rng.random()) for i in range(8)]
+    sparks = [(math.pi * (1.02 + 0.96 * i / 9.0) + rng.uniform(-0.12, 0.12), rng.random()) for i in range(10)]
     out = []
     for f in range(3):
         field = [0.0] * (w * h)
@@ -152,9 +153,9 @@ def charge_glow():
             d = 3.0 + 12.0 * t
             x, y = gx + 1.15 * d * math.cos(ang), gy + 0.8 * d * math.sin(ang)
             heat = 0.55 + 0.45 * (1 - t)
-            _blob(field, w, h, x, y, 1.6, heat)
+            _blob(field, w, h, x, y, 1.9, heat)
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                _blob(field, w, h, x + 1.3 * dx, y + 1.3 * dy, 0.9, heat * 0.5)
+                _blob(field, w, h, x + 1.5 * dx, y + 1.5 * dy, 1.0, heat * 0.6)
         _blob(field, w, h, gx, gy, 2.6 + f, 0.9)
         out.append(_paint(field, CYAN_SPARK, w, h))
     return out

@@ -1,7 +1,7 @@
 """Our own letters: a bold bitmap face for the score labels and a stroke face for the logo."""
 import math
 
-from .raster import Glow, Image, clamp, hexrgb, lerp_colour, rgb
+from .raster import Glow, Image, clamp, hexrgb, lerp_colour
 
 LABEL_GLYPHS = {
     "1": ["..##..", ".###..", "####..", "..##..", "..##..", "..##..", "..##..", "..##..", "######",
@@ -141,13 +141,13 @@ def _blur(values, w, h, radius):
 def logo():
     """The opening's logo: NOVA RAY in glowing cyan, PROJECT beneath between two rules."""
     w, h = 310, 65
-    big = _segments("NOVA RAY", 39, 5, 5.6, 32.0, 0.12)
+    big = _segments("NOVA RAY", 39, 6.5, 5.6, 32.0, 0.12)
     small_text = "PROJECT"
     unit, adv = 1.9, 13.0
     span = adv * (len(small_text) - 1) + 4 * unit
     sx = (w - span) / 2.0
-    small = _segments(small_text, sx, 47, unit, adv, 0.0)
-    rules = [((32, 52.5), (sx - 10, 52.5)), ((sx + span + 10, 52.5), (w - 32, 52.5))]
+    small = _segments(small_text, sx, 48, unit, adv, 0.0)
+    rules = [((32, 53.5), (sx - 10, 53.5)), ((sx + span + 10, 53.5), (w - 32, 53.5))]
     core = _coverage(w, h, big, 2.8)
     fine = _coverage(w, h, small + rules, 1.1)
     both = [max(a, b) for a, b in zip(core, fine)]

@@ -2,7 +2,7 @@
 import math
 
 from . import palette as P
-from .raster import Solid, clamp, ellipse, noise, polygon
+from .raster import Solid, clamp, ellipse, noise
 
 
 def rock(frame, ramp, seed):
@@ -58,21 +58,17 @@ def flame_ball(frame):
 
 
 def beams():
-    """The normal shot: two beams, each cyan, a white core and dark cyan, at the left and right edge."""
+    """The normal shot: two beams, each cyan, a white core and dark cyan, at the left and right edge;
+    a white tip leads, the tail thins out behind."""
     s = Solid(16, 20)
+    dark, cyan, core = P.BEAM_CYAN
+    rows = [(0, (None, core, None))] + [(y, (cyan, core, dark)) for y in range(1, 16)] + \
+        [(16, (dark, cyan, dark)), (17, (None, cyan, dark)), (18, (None, dark, None))]
     for x0 in (0, 13):
-        for y in range(20):
-            cols = (P.BEAM_CYAN[1], P.BEAM_CYAN[2], P.BEAM_CYAN[0])
-            if y == 0:
-                s.set(x0 + 1, y, P.BEAM_CYAN[2])
-                continue
-            if y >= 17 and y % 2 == 0:
-                s.set(x0 + 1, y, P.BEAM_CYAN[1])
-                continue
-            if y >= 17:
-                continue
+        for y, cols in rows:
             for i, c in enumerate(cols):
-                s.set(x0 + i, y, c)
+                if c is not None:
+                    s.set(x0 + i, y, c)
     return s
 
 
