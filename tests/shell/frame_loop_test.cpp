@@ -181,7 +181,8 @@ protected:
         g.PlayerState = state::Alive;
         g.PlayerX = 234;
         g.PlayerY = 420;
-        g.Score = 0;  // earns no place, so the close needs no name entry
+        g.Score = 0;
+        g.RankScore.fill(30000);  // even with the last bonus no place is earned: no name entry
     }
     // Runs ending passes until the game is back on the title; returns the number of passes.
     int PassesUntilTitle(int pressShotOnPass = -1) {
