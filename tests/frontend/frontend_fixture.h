@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,10 +84,13 @@ struct KeyScript {
     }
     // Moves the grid cursor from (column, row) to (column, row) by single presses.
     void MoveTo(int fromColumn, int fromRow, int toColumn, int toRow);
+    // Once the script is through, a loop still waiting for keys fails the test instead of hanging.
+    int PumpsAfterEnd = 0;
     void Attach(HeadlessPlatform& platform) {
         platform.OnPump = [this, &platform] {
             if (Steps.empty()) {
                 platform.HeldKeys.clear();
+                if (++PumpsAfterEnd > 5000) throw std::runtime_error("the key script is through, the loop goes on");
                 return;
             }
             platform.HeldKeys = Steps.front();
