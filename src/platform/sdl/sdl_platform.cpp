@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -63,6 +64,13 @@ SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
     impl_->session.started = true;
+    // Without any display SDL falls back to drawing nowhere; the game would run unseen. Only a
+    // driver asked for by name (the tests ask for "dummy") may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        throw std::runtime_error("no display to open the game's window on (is DISPLAY set?)");
+    }
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
     impl_->screen.Create(480, 499);
     impl_->audio.Open();
