@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # CI treats every compiler warning as an error.
 CMAKE_FLAGS ?= $(if $(CI),-DNOVA_WERROR=ON,)
 
-.PHONY: deps configure build run test unit asan bench clean
+.PHONY: deps configure build run test unit asan bench pacing clean
 
 deps:
 	@bash scripts/install-deps
@@ -31,6 +31,9 @@ test: unit asan
 
 bench: build
 	cd $(BUILD) && ./novaray_bench
+
+pacing: build
+	cmake --build $(BUILD) --target pacing
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
