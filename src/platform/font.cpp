@@ -93,11 +93,13 @@ TextCoverage CoverageOf(SDL_Surface* rendered) {
                                                             static_cast<std::ptrdiff_t>(y) * argb->pitch);
         uint8_t* alpha = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
         for (int x = 0; x < out.Width; ++x) alpha[x] = static_cast<uint8_t>(row[x] >> 24);
+        // Split the row into stretches of full, partial and no coverage.
         for (int x = 0; x < out.Width;) {
             if (alpha[x] == 0) { ++x; continue; }
+            const bool solid = alpha[x] == 255;
             int start = x;
-            while (x < out.Width && alpha[x] != 0) ++x;
-            out.Runs.push_back({y, start, x - start});
+            while (x < out.Width && alpha[x] != 0 && (alpha[x] == 255) == solid) ++x;
+            out.Runs.push_back({y, start, x - start, solid});
         }
     }
     SDL_FreeSurface(argb);

@@ -9,9 +9,11 @@
 
 namespace nova {
 
-// A stretch of one row whose coverage is not 0 (the only pixels a text paints).
+// A stretch of one row whose coverage is not 0 (the only pixels a text paints); a solid stretch
+// is fully covered (255 throughout), the others lie along the glyphs' soft edges.
 struct CoverageRun {
     int Y = 0, X = 0, Length = 0;
+    bool Solid = false;
 };
 
 // Coverage of one rendered line: 0 = background, 255 = full glyph; the cell's top-left is (0, 0).

@@ -14,14 +14,20 @@ namespace nova {
 
 namespace {
 
-// Sheet and mask of element `sprite`, or nothing for an element that does not exist: a bad
-// Sprite value draws nothing instead of reading past the arrays.
+// Sheet, mask and shape of element `sprite`, or nothing for an element that does not exist: a
+// bad Sprite value draws nothing instead of reading past the arrays.
+struct Picked {
+    const Image* Sheet = nullptr;
+    const Image* Mask = nullptr;
+    const SheetShape* Shape = nullptr;
+};
+
 template <std::size_t N>
-bool PickSheet(const std::array<Image, N>& sheets, const std::array<Image, N>& masks, int sprite,
-               const Image*& sheet, const Image*& mask) {
+bool PickSheet(const std::array<Image, N>& sheets, const std::array<Image, N>& masks,
+               const std::array<SheetShape, N>& shapes, int sprite, Picked& out) {
     if (sprite < 0 || static_cast<std::size_t>(sprite) >= N) return false;
-    sheet = &sheets[static_cast<std::size_t>(sprite)];
-    mask = &masks[static_cast<std::size_t>(sprite)];
+    const auto i = static_cast<std::size_t>(sprite);
+    out = Picked{&sheets[i], &masks[i], &shapes[i]};
     return true;
 }
 
@@ -34,10 +40,10 @@ bool IsEven(int v) { return v % 2 == 0; }
 
 void DrawEnemyShots(Game& g, const SpriteSheets& s) {
     for (const EnemyShotSlot& shot : g.EnemyShots) {
-        const Image *sheet, *mask;
-        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, shot.Sprite, sheet, mask)) continue;
-        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *sheet,
-                         *mask, 0, 0);
+        Picked p;
+        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUWhite, shot.Sprite, p)) continue;
+        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
+                         *p.Mask, 0, 0, *p.Shape);
     }
 }
 
@@ -46,14 +52,14 @@ void DrawEnemies(Game& g, const SpriteSheets& s) {
     const bool evenTick = IsEven(g.FrameTick);
     for (int i = 0; i < g.WaveSize && i < EnemyCount; ++i) {
         EnemySlot& e = g.Enemies[static_cast<std::size_t>(i)];
-        const Image *sheet, *mask;
-        if (e.Type == 0 || e.Active == 0 || !PickSheet(s.EN, s.ENM, e.Sprite, sheet, mask)) continue;
+        Picked p;
+        if (e.Type == 0 || e.Active == 0 || !PickSheet(s.EN, s.ENM, s.Shape.EN, e.Sprite, p)) continue;
         const int x = RoundToInt(e.X), y = RoundToInt(e.Y), sx = e.Width * e.AnimFrame;
         int16_t& flash = e.Param[ep::HitFlash];
         if (!evenTick || flash <= 0) {
-            StampWhiteGround(g.DISPLAY, x, y, e.Width, e.Height, *sheet, *mask, sx, 0);
+            StampWhiteGround(g.DISPLAY, x, y, e.Width, e.Height, *p.Sheet, *p.Mask, sx, 0, *p.Shape);
         } else {
-            StampSilhouette(g.DISPLAY, x, y, e.Width, e.Height, *mask, sx, 0);
+            StampSilhouette(g.DISPLAY, x, y, e.Width, e.Height, *p.Mask, sx, 0, *p.Shape);
             flash = static_cast<int16_t>(flash - 1 <= 0 ? 0 : flash - 1);
         }
     }
@@ -61,10 +67,10 @@ void DrawEnemies(Game& g, const SpriteSheets& s) {
 
 void DrawPlayerShots(Game& g, const SpriteSheets& s) {
     for (const ShotSlot& shot : g.PlayerShots) {
-        const Image *sheet, *mask;
-        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, shot.Sprite, sheet, mask)) continue;
-        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *sheet,
-                         *mask, shot.Width * shot.AnimFrame, 0);
+        Picked p;
+        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUWhite, shot.Sprite, p)) continue;
+        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
+                         *p.Mask, shot.Width * shot.AnimFrame, 0, *p.Shape);
     }
 }
 
@@ -74,7 +80,8 @@ void DrawChargeGlow(Game& g, const SpriteSheets& s) {
     double& frame = g.Timers[tmr::GlowFrame];
     double& tick = g.Timers[tmr::GlowTick];
     StampBlackGround(g.DISPLAY, RoundToInt(g.PlayerX), RoundToInt(g.PlayerY - GlowHeight), GlowWidth,
-                     GlowHeight, s.TOKU[GlowSprite], s.TOKUM[GlowSprite], GlowWidth * RoundToInt(frame), 0);
+                     GlowHeight, s.TOKU[GlowSprite], s.TOKUM[GlowSprite], GlowWidth * RoundToInt(frame), 0,
+                     s.Shape.TOKUBlack[GlowSprite]);
     tick += 1;
     if (tick > GlowTicksPerCell - 1) {
         tick = 0;
@@ -87,17 +94,17 @@ void DrawChargeGlow(Game& g, const SpriteSheets& s) {
 void DrawShip(Game& g, const SpriteSheets& s) {
     const int x = RoundToInt(g.PlayerX), y = RoundToInt(g.PlayerY), sx = ShipSize * g.PlayerTilt;
     if (g.Invincible == Bool16True && IsEven(RoundToInt(g.Timers[tmr::InvincibleTimer])))
-        StampSilhouette(g.DISPLAY, x, y, ShipSize, ShipSize, s.PLM, sx, 0);
+        StampSilhouette(g.DISPLAY, x, y, ShipSize, ShipSize, s.PLM, sx, 0, s.Shape.PL);
     else
-        StampWhiteGround(g.DISPLAY, x, y, ShipSize, ShipSize, s.PL, s.PLM, sx, 0);
+        StampWhiteGround(g.DISPLAY, x, y, ShipSize, ShipSize, s.PL, s.PLM, sx, 0, s.Shape.PL);
 }
 
 void DrawEffects(Game& g, const SpriteSheets& s) {
     for (const EffectSlot& fx : g.Effects) {
-        const Image *sheet, *mask;
-        if (fx.Active < 1 || !PickSheet(s.TOKU, s.TOKUM, fx.Sprite, sheet, mask)) continue;
-        StampBlackGround(g.DISPLAY, RoundToInt(fx.X), RoundToInt(fx.Y), fx.Width, fx.Height, *sheet, *mask,
-                         fx.Width * fx.Frame, 0);
+        Picked p;
+        if (fx.Active < 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUBlack, fx.Sprite, p)) continue;
+        StampBlackGround(g.DISPLAY, RoundToInt(fx.X), RoundToInt(fx.Y), fx.Width, fx.Height, *p.Sheet, *p.Mask,
+                         fx.Width * fx.Frame, 0, *p.Shape);
     }
 }
 

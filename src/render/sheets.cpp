@@ -41,10 +41,20 @@ Image* SheetNamed(SpriteSheets& s, std::string_view name) {
 
 }  // namespace
 
+void FindSheetShapes(SpriteSheets& s) {
+    s.Shape.PL = FindWhiteGroundShape(s.PL, s.PLM);
+    for (std::size_t i = 0; i < s.EN.size(); ++i) s.Shape.EN[i] = FindWhiteGroundShape(s.EN[i], s.ENM[i]);
+    for (std::size_t i = 0; i < s.TOKU.size(); ++i) {
+        s.Shape.TOKUWhite[i] = FindWhiteGroundShape(s.TOKU[i], s.TOKUM[i]);
+        s.Shape.TOKUBlack[i] = FindBlackGroundShape(s.TOKU[i], s.TOKUM[i]);
+    }
+}
+
 std::shared_ptr<SpriteSheets> DecodeSpriteSheets(std::span<const SheetPicture> pictures) {
     auto sheets = std::make_shared<SpriteSheets>();
     for (const SheetPicture& p : pictures)
         if (Image* target = SheetNamed(*sheets, p.Name)) DecodePng(p.Png, *target);
+    FindSheetShapes(*sheets);
     return sheets;
 }
 

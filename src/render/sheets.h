@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "render/image.h"
+#include "render/stamps.h"
 
 namespace nova {
 
@@ -15,7 +16,18 @@ struct SpriteSheets {
     std::array<Image, 8> EN, ENM;   // enemies, element = Sprite; [0] is empty
     std::array<Image, 13> TOKU, TOKUM;  // shots, effects, labels; [0] is empty
     Image HAI3;                     // the logo, 310 x 65, plain copy
+
+    // Where each sheet's stamps change anything, so that they skip the ground (FindSheetShapes).
+    struct Shapes {
+        SheetShape PL;
+        std::array<SheetShape, 8> EN;
+        std::array<SheetShape, 13> TOKUWhite, TOKUBlack;  // shots are white-ground, effects black
+    } Shape;
 };
+
+// Fills in the shapes of every sheet; call again after changing a sheet (a stale shape is
+// ignored where the sizes differ, but would skip changed pixels).
+void FindSheetShapes(SpriteSheets& sheets);
 
 // One picture file: its name without ".png" ("PL", "ENM3", "TOKU12", "HAI3") and its bytes.
 struct SheetPicture {

@@ -51,50 +51,112 @@ inline Quad Load(const uint32_t* p) {
 }
 inline void Store(uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 
-void OrThenAnd(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
+inline void OrThenAnd(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
                int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4) Store(d + i, (Load(d + i) | Load(m + i)) & Load(s + i));
     for (; i < n; ++i) d[i] = (d[i] | m[i]) & s[i];
 }
-void AndThenXor(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
+inline void AndThenXor(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
                 int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4) Store(d + i, (Load(d + i) & Load(m + i)) ^ Load(s + i));
     for (; i < n; ++i) d[i] = (d[i] & m[i]) ^ s[i];
 }
-void OrRow(uint32_t* __restrict d, const uint32_t* __restrict m, int n) {
+inline void OrRow(uint32_t* __restrict d, const uint32_t* __restrict m, int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4) Store(d + i, Load(d + i) | Load(m + i));
     for (; i < n; ++i) d[i] |= m[i];
 }
 
+// Runs a row operation over the clipped rectangle: over each row's shape spans when the shape
+// fits the sheet, else over whole rows. `op(d, m, s, n)` gets the destination, mask and sheet at
+// the same column.
+template <class RowOp>
+void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape,
+               RowOp op) {
+    if (!shape.Fits(mask) || !shape.Fits(sheet)) {
+        for (int r = 0; r < c.Height; ++r) op(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+        return;
+    }
+    const int end = c.SX + c.Width;
+    for (int r = 0; r < c.Height; ++r) {
+        const std::size_t row = static_cast<std::size_t>(c.SY + r);
+        uint32_t* d = DstRow(dst, c, r);
+        const uint32_t* m = SrcRow(mask, c, r);
+        const uint32_t* s = SrcRow(sheet, c, r);
+        for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
+            const SheetShape::Span span = shape.Spans[k];
+            if (span.From >= end) break;
+            const int from = std::max<int>(span.From, c.SX), to = std::min<int>(span.To, end);
+            if (from < to) op(d + (from - c.SX), m + (from - c.SX), s + (from - c.SX), to - from);
+        }
+    }
+}
+
+// Spans of the pixels a stamp changes, row by row. Gaps of ground shorter than a few pixels are
+// taken into the span: stamping them changes nothing and one longer span is cheaper than two.
+template <class Changes>
+SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
+    SheetShape shape;
+    if (sheet.Width != mask.Width || sheet.Height != mask.Height || sheet.Empty() || sheet.Width > 65535)
+        return shape;
+    constexpr int ShortGap = 8;  // pixels
+    shape.RowFirst.push_back(0);
+    for (int y = 0; y < sheet.Height; ++y) {
+        int x = 0;
+        while (x < sheet.Width) {
+            if (!changes(mask.At(x, y), sheet.At(x, y))) { ++x; continue; }
+            const int from = x;
+            int to = x + 1, gap = 0;
+            for (x = to; x < sheet.Width && gap < ShortGap; ++x) {
+                if (changes(mask.At(x, y), sheet.At(x, y))) { to = x + 1; gap = 0; }
+                else ++gap;
+            }
+            x = to;
+            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to)});
+        }
+        shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
+    }
+    return shape;
+}
+
 }  // namespace
 
+SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask) {
+    return FindShape(sheet, mask, [](uint32_t m, uint32_t s) { return m != 0 || s != 0xFFFFFF; });
+}
+
+SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask) {
+    return FindShape(sheet, mask, [](uint32_t m, uint32_t s) { return m != 0xFFFFFF || s != 0; });
+}
+
 void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
-                      int sx, int sy) {
+                      int sx, int sy, const SheetShape& whiteShape) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    for (int r = 0; r < c.Height; ++r)
-        OrThenAnd(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+    StampRows(dst, c, mask, sheet, whiteShape,
+              [](uint32_t* d, const uint32_t* m, const uint32_t* s, int n) { OrThenAnd(d, m, s, n); });
 }
 
 void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
-                      int sx, int sy) {
+                      int sx, int sy, const SheetShape& blackShape) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    for (int r = 0; r < c.Height; ++r)
-        AndThenXor(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+    StampRows(dst, c, mask, sheet, blackShape,
+              [](uint32_t* d, const uint32_t* m, const uint32_t* s, int n) { AndThenXor(d, m, s, n); });
 }
 
-void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy) {
+void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy,
+                     const SheetShape& whiteShape) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, mask.Width, mask.Height, sx, sy, c)) return;
-    for (int r = 0; r < c.Height; ++r) OrRow(DstRow(dst, c, r), SrcRow(mask, c, r), c.Width);
+    StampRows(dst, c, mask, mask, whiteShape,
+              [](uint32_t* d, const uint32_t* m, const uint32_t*, int n) { OrRow(d, m, n); });
 }
 
 void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy) {

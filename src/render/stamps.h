@@ -1,18 +1,37 @@
 #pragma once
 // The four drawing operations. Each works on the clipped destination rectangle (x, y, w, h) with a
 // source rectangle of the same size at (sx, sy); bitwise over all 24 bits of each pixel.
+#include <cstdint>
+#include <vector>
+
 #include "render/image.h"
 
 namespace nova {
 
+// Where in each row of a sheet a stamp changes anything. Elsewhere the mask and sheet leave the
+// destination as it is (white ground: mask black and sheet white; black ground: mask white and
+// sheet black), so a stamp given the shape skips those pixels with the same result. Optional: an
+// empty shape, or one made for a sheet of another size, stamps the whole rectangle.
+struct SheetShape {
+    struct Span {
+        uint16_t From, To;  // columns [From, To)
+    };
+    std::vector<uint32_t> RowFirst;  // Height + 1 entries: row r's spans are [RowFirst[r], RowFirst[r + 1])
+    std::vector<Span> Spans;
+    bool Fits(const Image& sheet) const { return RowFirst.size() == static_cast<std::size_t>(sheet.Height) + 1; }
+};
+SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask);
+SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask);
+
 // dst |= mask, then dst &= sheet (white-ground sheets: enemies, shots, the ship)
 void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
-                      int sx, int sy);
+                      int sx, int sy, const SheetShape& whiteShape = {});
 // dst &= mask, then dst ^= sheet (black-ground sheets: effects, labels, the charge glow)
 void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
-                      int sx, int sy);
-// dst |= mask: the shape in solid white
-void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy);
+                      int sx, int sy, const SheetShape& blackShape = {});
+// dst |= mask: the shape in solid white (the white-ground shape of the sheet covers it)
+void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy,
+                     const SheetShape& whiteShape = {});
 // dst = src
 void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy);
 

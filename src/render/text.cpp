@@ -12,20 +12,22 @@ namespace nova {
 
 namespace {
 
-// round(v / 255) for v in 0 .. 255 * 255, without a division.
-inline uint32_t Div255(uint32_t v) {
-    v += 128;
-    return (v + (v >> 8)) >> 8;
+// The colour over the existing pixel by coverage, red and blue together, then green; coverage
+// 255 gives the colour exactly, 0 leaves the pixel.
+inline uint32_t Blend(uint32_t colour, uint32_t under, uint32_t alpha) {
+    const uint32_t a = alpha + (alpha >> 7), inv = 256 - a;  // 0..255 onto 0..256
+    const uint32_t rb = (((colour & 0xFF00FFu) * a + (under & 0xFF00FFu) * inv) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((colour & 0x00FF00u) * a + (under & 0x00FF00u) * inv) >> 8) & 0x00FF00u;
+    return rb | g;
 }
 
-// The colour over the existing pixel by coverage; full coverage gives the colour exactly.
-inline uint32_t Blend(uint32_t colour, uint32_t under, uint32_t alpha) {
-    uint32_t inv = 255 - alpha, out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        uint32_t c = (colour >> shift) & 0xFF, u = (under >> shift) & 0xFF;
-        out |= Div255(c * alpha + u * inv) << shift;
+// Paints `n` pixels of one stretch: solid ones take the colour, the others blend by coverage.
+inline void PaintStretch(uint32_t* dst, const uint8_t* alpha, std::size_t n, bool solid, uint32_t rgb) {
+    if (solid) {
+        std::fill_n(dst, n, rgb);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = Blend(rgb, dst[i], alpha[i]);
     }
-    return out;
 }
 
 }  // namespace
@@ -33,8 +35,22 @@ inline uint32_t Blend(uint32_t colour, uint32_t under, uint32_t alpha) {
 void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
               int italic) {
     const TextCoverage& text = g.platform.Font().Render(utf8, size, italic == 1);
+    if (text.Runs.empty()) return;
     const uint32_t rgb = PaletteColour(colour);
     const long long left = x, top = y;
+    const std::size_t pitch = static_cast<std::size_t>(target.Width);
+
+    if (left >= 0 && top >= 0 && left + text.Width <= target.Width && top + text.Height <= target.Height) {
+        // The usual case, the whole text on the surface: no stretch needs clipping.
+        uint32_t* origin = target.Pixels.data() + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
+        const std::size_t alphaPitch = static_cast<std::size_t>(text.Width);
+        for (const CoverageRun& run : text.Runs) {
+            const std::size_t rowStart = static_cast<std::size_t>(run.Y), column = static_cast<std::size_t>(run.X);
+            PaintStretch(origin + rowStart * pitch + column, text.Alpha.data() + rowStart * alphaPitch + column,
+                         static_cast<std::size_t>(run.Length), run.Solid, rgb);
+        }
+        return;
+    }
     for (const CoverageRun& run : text.Runs) {
         long long row = top + run.Y;
         if (row < 0 || row >= target.Height) continue;
@@ -44,10 +60,8 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
         if (from >= to) continue;
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(run.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
-        uint32_t* dst = target.Pixels.data() + static_cast<std::size_t>(row) * target.Width +
-                        static_cast<std::size_t>(from);
-        for (long long i = 0, n = to - from; i < n; ++i)
-            dst[i] = alpha[i] == 255 ? rgb : Blend(rgb, dst[i], alpha[i]);
+        uint32_t* dst = target.Pixels.data() + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
+        PaintStretch(dst, alpha, static_cast<std::size_t>(to - from), run.Solid, rgb);
     }
 }
 

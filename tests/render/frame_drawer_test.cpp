@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/png_decode.h"
 #include "render/frame_drawer.h"
 #include "render/palette.h"
 #include "render/sheets.h"
 #include "render/stamps.h"
+#include "render/star_field.h"
 #include "render/text.h"
 #include "support/game_fixture.h"
 
@@ -385,6 +388,60 @@ TEST_F(HudTest, ModesWithoutTextsDrawOnlyThePlayField) {
         DrawFrame(g);
         EXPECT_TRUE(AllBlack()) << "mode " << m;
     }
+}
+
+}  // namespace
+}  // namespace nova
+
+namespace nova {
+namespace {
+
+// Not a check: writes a crowded play frame drawn with the built-in sheets to a PNG for a look
+// (NOVA_FRAME_PNG, default /tmp/novaray-frame.png). Run with --gtest_also_run_disabled_tests.
+TEST_F(GameTest, DISABLED_WriteBusyPlayFrame) {
+    g.Sheets = LoadSpriteSheets();
+    g.Random.Seed(7);
+    InitStarField(g);
+    for (int i = 0; i < 30; ++i) StepStarField(g);  // some stars have wrapped
+    g.DifficultyNames = {"NORMAL", "HARD", "EXPERT", ""};
+    g.GameMode = mode::Play, g.Difficulty = 1, g.Stage = 2, g.StageFrame = -100;
+    g.Score = 12340, g.Lives = 3, g.ScrollOn = Bool16True, g.FrameTick = 2;
+    g.PlayerX = 234, g.PlayerY = 420, g.PlayerTilt = 1, g.Invincible = 0;
+    g.ChargeFrames = 24, g.ChargeCount = 20, g.WaveSize = 10;
+    struct Look { int16_t sprite, size; double x, y; int16_t anim, flash; };
+    const Look enemies[] = {{5, 64, 208, 40, 0, 0}, {3, 32, 120, 70, 0, 0}, {3, 32, 330, 70, 0, 1},
+                            {2, 32, 60, 130, 0, 0}, {2, 32, 390, 130, 0, 0}, {1, 16, 150, 250, 0, 0},
+                            {1, 16, 180, 300, 1, 0}, {7, 16, 300, 260, 2, 0}, {7, 16, 330, 320, 3, 0},
+                            {1, 16, 30, 380, 2, 0}};
+    for (int i = 0; i < 10; ++i) {
+        EnemySlot& e = g.Enemies[static_cast<std::size_t>(i)];
+        const Look& l = enemies[i];
+        e.Type = 1, e.Active = 1, e.Sprite = l.sprite, e.Width = e.Height = l.size, e.X = l.x, e.Y = l.y;
+        e.AnimFrame = l.anim, e.Param[ep::HitFlash] = l.flash;
+    }
+    for (int i = 0; i < 12; ++i) {
+        EnemyShotSlot& s = g.EnemyShots[static_cast<std::size_t>(i)];
+        const bool bar = i % 3 == 0;
+        s.Active = 1, s.Sprite = bar ? 6 : 2, s.Width = bar ? 64 : 5, s.Height = bar ? 20 : 16;
+        s.X = 40.0 + 36 * i, s.Y = 180.0 + 11 * i;
+    }
+    for (int i = 0; i < 6; ++i) {
+        ShotSlot& s = g.PlayerShots[static_cast<std::size_t>(i)];
+        const bool charge = i == 0;
+        s.Active = 1, s.Sprite = charge ? 5 : 1, s.Width = charge ? 64 : 16, s.Height = charge ? 32 : 20;
+        s.X = charge ? 218 : 242, s.Y = charge ? 300 : 390.0 - 45 * i;
+    }
+    struct Fx { int16_t sprite, w, h, frame; double x, y; };
+    const Fx effects[] = {{3, 96, 96, 1, 20, 200}, {4, 96, 96, 2, 330, 180}, {9, 96, 96, 2, 190, 120},
+                          {8, 96, 96, 1, 360, 330}, {11, 25, 15, 0, 110, 240}, {12, 50, 15, 0, 280, 240}};
+    for (int i = 0; i < 6; ++i) {
+        EffectSlot& f = g.Effects[static_cast<std::size_t>(i)];
+        const Fx& e = effects[i];
+        f.Active = 1, f.Sprite = e.sprite, f.Width = e.w, f.Height = e.h, f.Frame = e.frame, f.X = e.x, f.Y = e.y;
+    }
+    DrawFrame(g);
+    const char* out = std::getenv("NOVA_FRAME_PNG");
+    ASSERT_TRUE(SavePng(g.MSCREEN, out ? out : "/tmp/novaray-frame.png"));
 }
 
 }  // namespace

@@ -94,6 +94,61 @@ TEST(StampTest, EveryStampMatchesItsPixelRuleWhereverItLands) {
         }
 }
 
+// A sheet pair whose ground (where the stamp changes nothing) comes in stretches of several
+// lengths, between pixels of every value, with a few single ground pixels in between.
+void GroundedPair(bool whiteGround, Image& sheet, Image& mask) {
+    sheet = Pattern(70, 20, 11);
+    mask = Pattern(70, 20, 12);
+    uint32_t v = 99;
+    for (int y = 0; y < sheet.Height; ++y)
+        for (int x = 0; x < sheet.Width; ++x) {
+            v = v * 1664525u + 1013904223u;
+            bool ground = ((x / (3 + y % 7)) % 2 == 0) || (v >> 28) == 0;
+            if (ground) {
+                sheet.At(x, y) = whiteGround ? 0xFFFFFFu : 0u;
+                mask.At(x, y) = whiteGround ? 0u : 0xFFFFFFu;
+            }
+        }
+}
+
+// Skipping the ground by the sheet's shape gives exactly what the whole rectangle gives.
+TEST(StampTest, StampsThatSkipTheGroundGiveTheSameResult) {
+    const Image base = Pattern(64, 48, 13);
+    struct Placement { int x, y, w, h, sx, sy; };
+    const Placement placements[] = {{3, 4, 70, 20, 0, 0}, {-9, -5, 30, 15, 17, 2}, {40, 30, 35, 20, 35, 0},
+                                    {10, 10, 13, 9, 29, 6}, {5, 5, 40, 12, 50, 12}, {0, 0, 20, 20, -6, -3}};
+    for (bool white : {true, false}) {
+        Image sheet, mask;
+        GroundedPair(white, sheet, mask);
+        const SheetShape shape = white ? FindWhiteGroundShape(sheet, mask) : FindBlackGroundShape(sheet, mask);
+        ASSERT_TRUE(shape.Fits(sheet));
+        ASSERT_LT(shape.Spans.size(), 20u * 20u);  // the ground is really skipped
+        for (const Placement& p : placements) {
+            Image whole = base, skipping = base;
+            if (white) {
+                StampWhiteGround(whole, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy);
+                StampWhiteGround(skipping, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy, shape);
+                ASSERT_EQ(whole.Pixels, skipping.Pixels) << "white ground at " << p.x << "," << p.y;
+                StampSilhouette(whole, p.x, p.y, p.w, p.h, mask, p.sx, p.sy);
+                StampSilhouette(skipping, p.x, p.y, p.w, p.h, mask, p.sx, p.sy, shape);
+                ASSERT_EQ(whole.Pixels, skipping.Pixels) << "silhouette at " << p.x << "," << p.y;
+            } else {
+                StampBlackGround(whole, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy);
+                StampBlackGround(skipping, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy, shape);
+                ASSERT_EQ(whole.Pixels, skipping.Pixels) << "black ground at " << p.x << "," << p.y;
+            }
+        }
+    }
+    // A shape made for a sheet of another size is not used.
+    Image sheet, mask;
+    GroundedPair(true, sheet, mask);
+    const SheetShape empty = FindWhiteGroundShape(Image(3, 3, 0xFFFFFF), Image(3, 3));
+    Image whole = base, other = base;
+    StampWhiteGround(whole, 0, 0, 64, 20, sheet, mask, 0, 0);
+    StampWhiteGround(other, 0, 0, 64, 20, sheet, mask, 0, 0, empty);
+    EXPECT_EQ(whole.Pixels, other.Pixels);
+}
+
 TEST(StampTest, EmptySheetsDrawNothing) {
     const Image empty, base = Pattern(16, 16, 4);
     Image img = base;
