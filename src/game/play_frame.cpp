@@ -16,6 +16,12 @@ bool HasDifficultyRow(const Game& g) { return g.Difficulty >= 0 && g.Difficulty 
 }  // namespace
 
 void PlayFrame(Game& g) {
+    UpdatePlayObjects(g);
+    DrawFrame(g);
+    AdvanceStageClock(g);
+}
+
+void UpdatePlayObjects(Game& g) {
     PollInput(g);
     UpdatePlayer(g);
     if (g.StageFrame > 0) {
@@ -31,8 +37,9 @@ void PlayFrame(Game& g) {
     for (int i = 0; i < EffectCount; ++i) {
         if (g.Effects[i].Active != 0) UpdateEffect(g, i);
     }
-    DrawFrame(g);
+}
 
+void AdvanceStageClock(Game& g) {
     g.StageFrame = static_cast<int16_t>(g.StageFrame + 1);
     auto& wc = g.WaveControl;
     if (wc[wave::SpecialDue] == 0 && g.StageFrame > 0) wc[wave::SpecialTimer] = static_cast<int16_t>(wc[wave::SpecialTimer] + 1);

@@ -111,45 +111,12 @@ inline int CountEffects(const Game& g, int16_t kind) {
     return n;
 }
 
-// A play frame in the same order as PlayFrame, leaving out only the drawing, for runs of many
-// thousands of frames (drawing a frame costs far more than playing it). The drawer writes only its
-// own counters (hit flash, charge glow, stars), which decide nothing in play; the twin test in
-// soak_test.cpp keeps the two frames in step.
+// A play frame leaving out only the drawing, for runs of many thousands of frames (drawing a frame
+// costs far more than playing it). The drawer writes only its own counters (hit flash, charge glow,
+// stars), which decide nothing in play; the twin test in soak_test.cpp checks exactly that.
 inline void PlayFrameUndrawn(Game& g) {
-    PollInput(g);
-    UpdatePlayer(g);
-    if (g.StageFrame > 0) {
-        const int waveSize = g.WaveSize;
-        for (int i = 0; i < waveSize && i < EnemyCount; ++i) {
-            if (g.Enemies[i].Type != 0 && g.Enemies[i].Active != 0) UpdateEnemy(g, i, g.Enemies[i].Type);
-        }
-    }
-    UpdatePlayerShots(g);
-    for (int i = 0; i < EnemyShotCount; ++i) {
-        if (g.EnemyShots[i].Active != 0) UpdateEnemyShot(g, i);
-    }
-    for (int i = 0; i < EffectCount; ++i) {
-        if (g.Effects[i].Active != 0) UpdateEffect(g, i);
-    }
-    g.StageFrame = static_cast<int16_t>(g.StageFrame + 1);
-    auto& wc = g.WaveControl;
-    if (wc[wave::SpecialDue] == 0 && g.StageFrame > 0) wc[wave::SpecialTimer] = static_cast<int16_t>(wc[wave::SpecialTimer] + 1);
-    if (wc[wave::SpecialTimer] > wc[wave::SpecialInterval]) wc[wave::SpecialDue] = 1;
-    if (g.StageFrame > 1700) {
-        g.StageFrame = 1700;
-    } else if (g.StageFrame == 1500) {
-        if (g.Stage <= 4) g.ScrollOn = 0;
-    } else {
-        if (g.StageFrame == 1600) SpawnBossGroup(g, g.Stage);
-        if (g.StageFrame == 0) {
-            for (int i = 0; i < g.WaveSize && i < EnemyCount; ++i) SpawnWaveEnemy(g, i);
-        }
-        if (g.StageFrame == -200 && g.Stage == 6) g.GameMode = mode::Ending;
-    }
-    if (g.SoundLock > 0) {
-        g.SoundLock = static_cast<int16_t>(g.SoundLock - 1);
-        if (g.SoundLock <= 0) g.SoundLock = 0;
-    }
+    UpdatePlayObjects(g);
+    AdvanceStageClock(g);
 }
 
 enum class Drawing { On, Off };
