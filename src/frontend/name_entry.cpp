@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "frontend/data_files.h"
 #include "frontend/frontend.h"
 #include "frontend/shift_jis.h"
 #include "game/game.h"
@@ -164,7 +165,7 @@ void RunNameEntry(Game& g, int16_t difficulty, int16_t place) {
         if (stored) return;
         stored = true;
         StoreName(g, difficulty, place);
-        SaveDataFile(g, 0);
+        SaveDataFile(g, datafile::Score);
     };
     try {
         for (;;) {

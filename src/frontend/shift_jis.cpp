@@ -21,8 +21,7 @@ public:
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts all of `in`; every input stretch iconv refuses is replaced by one '?' per
-    // `skipUnit` bytes skipped.
+    // Converts all of `in`; every character iconv refuses (or cannot map) becomes one '?'.
     std::string Run(std::string_view in, bool utf8Input) {
         std::string out;
         if (!ok()) {
