@@ -88,6 +88,7 @@ BENCHMARK(BM_FullSurfaceCopy);
 
 void BM_DrawFrameBusy(benchmark::State& state) {
     HeadlessPlatform platform;
+    platform.KeepLastFrame = false;  // the window's side of showing a frame is not the drawer's cost
     Game g(platform);
     SetUpBusyPlay(g);
     DrawFrame(g);  // the texts are rendered once and kept
@@ -102,6 +103,7 @@ BENCHMARK(BM_DrawFrameBusy);
 // The part of a frame that does not depend on what is in play: clearing, copying, handing over.
 void BM_DrawFrameEmpty(benchmark::State& state) {
     HeadlessPlatform platform;
+    platform.KeepLastFrame = false;
     Game g(platform);
     g.GameMode = mode::Opening;  // no texts
     g.PlayerY = 600;
@@ -113,5 +115,24 @@ void BM_DrawFrameEmpty(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameEmpty);
 
+}  // namespace
+}  // namespace nova
+namespace nova {
+namespace {
+// The busy frame without its texts: shows what the HUD costs.
+void BM_DrawFrameBusyNoText(benchmark::State& state) {
+    HeadlessPlatform platform;
+    platform.KeepLastFrame = false;
+    Game g(platform);
+    SetUpBusyPlay(g);
+    g.GameMode = 99;
+    DrawFrame(g);
+    for (auto _ : state) {
+        DrawFrame(g);
+        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawFrameBusyNoText);
 }  // namespace
 }  // namespace nova

@@ -182,7 +182,9 @@ void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx,
         std::memcpy(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
 }
 
-void ClearImage(Image& img) { std::fill(img.Pixels.begin(), img.Pixels.end(), 0u); }
+void ClearImage(Image& img) {
+    if (!img.Pixels.empty()) std::memset(img.Pixels.data(), 0, sizeof(uint32_t) * img.Pixels.size());
+}
 
 void FillBox(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb) {
     int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), dst.Width - 1);

@@ -101,7 +101,7 @@ bool HeadlessPlatform::JoyGetCaps(int id, JoyCaps& caps) {
 
 void HeadlessPlatform::ShowFrame(const Image& mscreen) {
     ++FramesShown;
-    LastFrame = mscreen;
+    if (KeepLastFrame) LastFrame = mscreen;
     if (CaptureFrames) Frames.push_back(mscreen);
 }
 

@@ -50,7 +50,8 @@ public:
     std::vector<Image> Frames;        // captured MSCREEN frames (only while CaptureFrames)
     bool CaptureFrames = false;
     int FramesShown = 0;
-    Image LastFrame;
+    Image LastFrame;                  // a copy of the last frame shown (while KeepLastFrame)
+    bool KeepLastFrame = true;        // benchmarks turn it off: they time the game, not this copy
     int PumpCount = 0, IdleCount = 0, TimerTicks = 0;
     std::vector<std::string> WindowCalls;  // "caption:..", "client:480x499", "cursor:0", ...
     std::string Caption;
