@@ -3,6 +3,7 @@
 // where a test needs them, and one pass of whichever mode the game is in.
 #include <memory>
 
+#include "frontend/frontend.h"
 #include "game/enemies.h"
 #include "game/game.h"
 #include "game/play_frame.h"
@@ -40,27 +41,7 @@ inline void StartGame(Game& g, int16_t difficulty = 0, uint64_t seed = 1) {
     g.FrameWait = 30;
     g.ScrollOn = Bool16True;
     g.RankScore.fill(30000);
-    // START
-    g.GameMode = mode::Play;
-    g.KeyNow[btn::Shot] = 0;
-    g.Score = 0;
-    g.Stage = 1;
-    g.Lives = 2;
-    g.PlayerTilt = 0;
-    g.Timers.fill(0);
-    g.ShotInterval = 3;
-    g.ShotLimit = 99;
-    g.ShotsAlive = 0;
-    g.ExtendLevel = 1;
-    g.PlayerX = 234;
-    g.PlayerY = 550;
-    PlaySound(g, 6);
-    g.Timers[tmr::InvincibleTimer] = 6;
-    g.PlayerState = state::Entering;
-    g.Invincible = Bool16True;
-    g.ChargeCount = 0;
-    g.SoundLock = 70;
-    SetupStage(g, 1);
+    StartNewGame(g);  // the title's START
 }
 
 // The ship under control on its resting line, free to fire; sounds are free. With `invincible` the ship is
