@@ -16,14 +16,7 @@ namespace {
 
 using testing::PlaceEnemy;
 
-class EnemiesTest : public testing::GameTest {
-protected:
-    void SetUp() override {
-        testing::StartGame(g);
-        testing::PutShipInPlay(g, 234, true);
-        g.StageFrame = 100;  // the wave is running
-    }
-};
+using EnemiesTest = testing::WaveRunningTest;
 
 TEST_F(EnemiesTest, FixedTypesStartWithTheirTableValues) {
     struct Case {

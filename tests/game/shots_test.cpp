@@ -30,12 +30,10 @@ EnemySlot& EscortUnderFire(Game& g, int slot, int16_t kind, double x = 100, doub
     return e;
 }
 
-class ShotsTest : public testing::GameTest {
+class ShotsTest : public testing::WaveRunningTest {
 protected:
     void SetUp() override {
-        testing::StartGame(g);
-        testing::PutShipInPlay(g, 234, true);
-        g.StageFrame = 100;  // the wave is running
+        WaveRunningTest::SetUp();
         platform.SoundsPlayed.clear();
     }
     const EffectSlot* FindEffect(int16_t kind) const {

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "render/sheets.h"
 #include "shell/shell.h"
+#include "support/game_fixture.h"
 
 namespace nova::testing {
 
@@ -99,6 +100,16 @@ inline void PlayFrameUndrawn(Game& g) {
     UpdatePlayObjects(g);
     AdvanceStageClock(g);
 }
+
+// A game started from the title, its wave running, with an untouchable ship on its resting line.
+class WaveRunningTest : public GameTest {
+protected:
+    void SetUp() override {
+        StartGame(g);
+        PutShipInPlay(g, 234, true);
+        g.StageFrame = 100;
+    }
+};
 
 enum class Drawing { On, Off };
 
