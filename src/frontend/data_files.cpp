@@ -91,15 +91,20 @@ std::vector<uint8_t> ScoreFileBytes(const Game& g) {
 }
 
 std::vector<uint8_t> OptionFileBytes(const Game& g) {
+    auto options = g.Options;
+    // A presentation asked for on the command line is for that run only: while it still holds
+    // at the quit, the file keeps the one it had. Switched with F2 or the menu, it is saved.
+    if (g.Request.Windowed >= 0 && options[opt::Windowed] == g.Request.Windowed)
+        options[opt::Windowed] = g.StoredWindowed;
     std::vector<uint8_t> out;
-    for (int16_t v : g.Options) PutI16(out, v);
+    for (int16_t v : options) PutI16(out, v);
     return out;
 }
 
 }  // namespace
 
 std::filesystem::path DataFilePath(Game& g, int16_t kind) {
-    return g.platform.ProgramFolder() / "d" / (kind == datafile::Score ? "score.dat" : "option.dat");
+    return g.platform.DataFolder() / (kind == datafile::Score ? "score.dat" : "option.dat");
 }
 
 bool DataFileExists(Game& g, int16_t kind) {

@@ -1,5 +1,6 @@
 #pragma once
-// Where the ranking and the settings live: the folder `d` beside the program.
+// Where the ranking and the settings live: the platform's data folder (`d` beside a portable game,
+// the player's own folder for an installed one).
 #include <cstdint>
 #include <filesystem>
 

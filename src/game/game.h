@@ -42,7 +42,7 @@ constexpr int FireReady = 0, FirePattern = 1, FireChance = 2, ReloadFrames = 3, 
 }
 namespace opt {  // indices of Options
 constexpr int Difficulty = 0, FrameWait = 1, ChargeType = 2, CursorShown = 3, Windowed = 4,
-              ShotButton = 10, PauseButton = 11;
+              WindowScale = 5, ShotButton = 10, PauseButton = 11;
 }
 constexpr int16_t Bool16True = -1;  // global switches (Invincible, ScrollOn) are -1 true, 0 false
 
@@ -84,6 +84,12 @@ constexpr int PlayerShotCount = 51, EnemyCount = 21, EnemyShotCount = 31, Effect
 constexpr int StarCount = 81, StarTableSize = 101, DisplayModeCount = 1001;
 constexpr int16_t NotRanked = 9;
 
+// What the command line asked of this run (shell/command_line.h); applied once at start-up.
+struct RunRequest {
+    int16_t Windowed = -1;     // 1 windowed, 0 full screen, for this run only; -1 as stored
+    int16_t WindowScale = 0;   // 1..4, kept in Options[5] from now on; 0 as stored
+};
+
 struct Game {
     explicit Game(Platform& platform);
     ~Game();
@@ -119,6 +125,8 @@ struct Game {
     int16_t ChargeType = 0;
     int16_t Difficulty = 0;     // 0 NORMAL, 1 HARD, 2 EXPERT
     int16_t ChargeFrames = 0;   // frames of holding for a charge shot (24 every run)
+    RunRequest Request;         // set by main before start-up
+    int16_t StoredWindowed = -1;  // Options[4] as stored, while the command line overrides it
 
     // --- whole run: ranking and text tables (factory values or score.dat at start-up) ---
     std::array<int16_t, 16> RankScore{};

@@ -81,6 +81,9 @@ public:
     virtual void ClearWindowBackground() = 0;
     virtual bool EnumDisplayMode(int index, DisplayModeRecord& mode) = 0;
     virtual void ChangeDisplayMode(const DisplayModeRecord* mode) = 0;  // nullptr: back to the stored mode
+    // The windowed size preset, 1 to 4 times the picture (option.dat entry 5). Platforms whose
+    // window cannot be sized keep the picture as it is.
+    virtual void SetWindowScale(int scale) { (void)scale; }
 
     // --- menu bar and dialogs ---
     virtual void SetMenuChecked(MenuItem item, int index, bool checked) = 0;
@@ -91,7 +94,11 @@ public:
     virtual void MessageBox(const std::string& text) = 0;
 
     // --- files and text ---
-    virtual std::filesystem::path ProgramFolder() = 0;  // the folder that holds `d`
+    virtual std::filesystem::path ProgramFolder() = 0;  // the folder that holds the program
+    // score.dat, option.dat and replays/ live in DataFolder, the wave files in WaveFolder; both
+    // are chosen once at start-up (platform/paths.h) and are `d` beside the program by default.
+    virtual std::filesystem::path DataFolder() { return ProgramFolder() / "d"; }
+    virtual std::filesystem::path WaveFolder() { return ProgramFolder() / "d"; }
     virtual FontRasterizer& Font() = 0;
 };
 

@@ -15,8 +15,8 @@ void PlaySound(Game& g, int16_t number) {
 }
 
 void PlaySoundFile(Game& g, const std::string& fileName) {
-    // Plain concatenation of folder, "d" and name; a missing file simply plays nothing.
-    g.platform.PlayWave(g.platform.ProgramFolder() / "d" / fileName);
+    // Plain concatenation of folder and name; a missing file simply plays nothing.
+    g.platform.PlayWave(g.platform.WaveFolder() / fileName);
 }
 
 void CloseMusic(Game& g) { g.platform.MusicCommand("close MIDI notify"); }

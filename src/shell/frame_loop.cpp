@@ -84,6 +84,7 @@ void RunStartup(Game& g, uint64_t seed) {
     SizeClientArea(g, 480, 499);  // first use of the window: its load handler runs first
     if (!g.Sheets) g.Sheets = LoadSpriteSheets();
     InitStartupTables(g);
+    ApplyRunRequest(g);
     SetDisplayMode(g, g.Options[opt::Windowed]);
     InitStarField(g);
     g.platform.ShowWindow();

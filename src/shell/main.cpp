@@ -1,34 +1,16 @@
-// NOVA RAY: build the platform and the game, start up, run the frame loop until the player quits.
+// NOVA RAY: the desktop program. The command line decides what to do; the game runs on SDL.
 #include <chrono>
-#include <cstdio>
-#include <exception>
-#include <memory>
+#include <iostream>
 
-#include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
-#include "shell/shell.h"
+#include "shell/command_line.h"
 
-namespace {
-int RunGame() {
-    nova::SdlPlatform platform;
-    auto game = std::make_unique<nova::Game>(platform);
-    auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    try {
-        nova::RunStartup(*game, seed);
-        nova::RunFrameLoop(*game);
-    } catch (const nova::GameQuit&) {
-        // QuitGame or the window's close: everything is restored; fall through to shut down.
-    }
-    return 0;
-}
-}  // namespace
-
-int main() {
-    try {
-        return RunGame();
-    } catch (const std::exception& e) {
-        // No window can be opened (no display) or the platform failed to start.
-        std::fprintf(stderr, "novaray: %s\n", e.what());
-        return 1;
-    }
+int main(int argc, char** argv) {
+    nova::ProgramServices desktop;
+    desktop.ChoosePaths = nova::ChooseGamePathsForThisProgram;
+    desktop.OpenPlatform = [](const nova::GamePaths& paths, bool verbose) -> std::unique_ptr<nova::Platform> {
+        return std::make_unique<nova::SdlPlatform>(nova::SdlStart{paths, verbose});
+    };
+    desktop.Seed = [] { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); };
+    return nova::RunCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc}, desktop, std::cout, std::cerr);
 }

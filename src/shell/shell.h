@@ -13,6 +13,7 @@ struct GameQuit : std::exception {
 };
 
 void RunStartup(Game& g, uint64_t seed);  // everything before the frame loop
+void ApplyRunRequest(Game& g);            // the command line's presentation and window scale
 void RunFrameLoop(Game& g);               // returns only by GameQuit
 void RunPass(Game& g);                    // one pass of the frame loop
 void BusyWait(Game& g, int32_t milliseconds);

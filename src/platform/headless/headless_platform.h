@@ -56,6 +56,7 @@ public:
     std::vector<std::string> WindowCalls;  // "caption:..", "client:480x499", "cursor:0", ...
     std::string Caption;
     bool CursorVisible = true, FullScreen = false, WindowShown = false;
+    int WindowScale = 0;              // the last SetWindowScale; 0 before any
     std::map<std::pair<int, int>, bool> MenuChecked;  // (item, index)
     std::map<int, bool> MenuEnabled, MenuVisible;
     std::vector<std::string> MessageBoxes;
@@ -86,6 +87,7 @@ public:
     void ClearWindowBackground() override { WindowCalls.push_back("clear-background"); }
     bool EnumDisplayMode(int index, DisplayModeRecord& mode) override;
     void ChangeDisplayMode(const DisplayModeRecord* mode) override;
+    void SetWindowScale(int scale) override { WindowScale = scale; }
     void SetMenuChecked(MenuItem item, int index, bool checked) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetMenuVisible(MenuItem item, bool visible) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "platform/font.h"
 #include "platform/sdl/sdl_audio.h"
@@ -28,6 +29,18 @@ struct SdlSession {
     }
 };
 
+// What stands between the game and a display, for the message the player sees.
+std::string NoDisplayText(const char* sdlReason) {
+    const char* display = SDL_getenv("DISPLAY");
+    std::string text = "no display reachable: ";
+    if (display == nullptr || *display == '\0')
+        text += "DISPLAY is not set (start the game from a desktop session, or set DISPLAY)";
+    else
+        text += std::string("DISPLAY=") + display + " cannot be opened";
+    if (sdlReason != nullptr && *sdlReason != '\0') text += std::string(" (SDL: ") + sdlReason + ")";
+    return text;
+}
+
 std::filesystem::path BaseFolder() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) return ".";
@@ -47,6 +60,8 @@ struct SdlPlatform::Impl {
     MessageSink* sink = nullptr;
     sdl::IntervalTimer timer1{Timer1PeriodMs};
     std::filesystem::path folder;
+    GamePaths paths;
+    int windowScale = 1;
     // The menu bar is drawn by a later layer; until then its state is only kept here.
     std::map<std::pair<MenuItem, int>, bool> menuChecked;
     std::map<MenuItem, bool> menuEnabled, menuVisible;
@@ -54,27 +69,29 @@ struct SdlPlatform::Impl {
     void Handle(const SDL_Event& e);
 };
 
-SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
+SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()) {
+    if (start.Verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     // Joysticks are read when the game asks (JoyGetPos); left to update themselves, they would
     // turn every wait for events into polling.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // The stick is read as it is, whichever window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) throw std::runtime_error(NoDisplayText(SDL_GetError()));
     impl_->session.started = true;
     // Without any display SDL falls back to drawing nowhere; the game would run unseen. Only a
     // driver asked for by name (the tests ask for "dummy") may do that.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        throw std::runtime_error("no display to open the game's window on (is DISPLAY set?)");
+        throw std::runtime_error(NoDisplayText(nullptr));
     }
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
     impl_->screen.Create(480, 499);
     impl_->audio.Open();
     impl_->folder = BaseFolder();
+    impl_->paths = start.Paths;
+    if (impl_->paths.DataFolder.empty()) impl_->paths.DataFolder = impl_->folder / "d";
+    if (impl_->paths.WaveFolder.empty()) impl_->paths.WaveFolder = impl_->folder / "d";
     impl_->timer1.Start(SDL_GetTicks());
 }
 
@@ -163,6 +180,8 @@ bool SdlPlatform::EnumDisplayMode(int index, DisplayModeRecord& mode) {
     return impl_->screen.EnumDisplayMode(index, mode);
 }
 void SdlPlatform::ChangeDisplayMode(const DisplayModeRecord* mode) { impl_->screen.RequestDisplayMode(mode); }
+// Kept for the window's sizing; the window itself is still drawn at 1x.
+void SdlPlatform::SetWindowScale(int scale) { impl_->windowScale = scale; }
 
 void SdlPlatform::SetMenuChecked(MenuItem item, int index, bool checked) {
     impl_->menuChecked[{item, index}] = checked;
@@ -176,6 +195,8 @@ std::string SdlPlatform::InputBox(const std::string&, const std::string&, const 
 void SdlPlatform::MessageBox(const std::string&) {}
 
 std::filesystem::path SdlPlatform::ProgramFolder() { return impl_->folder; }
+std::filesystem::path SdlPlatform::DataFolder() { return impl_->paths.DataFolder; }
+std::filesystem::path SdlPlatform::WaveFolder() { return impl_->paths.WaveFolder; }
 FontRasterizer& SdlPlatform::Font() { return impl_->font; }
 
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
@@ -184,5 +205,6 @@ int SdlPlatform::FramesPresented() const { return impl_->screen.Presents(); }
 bool SdlPlatform::ReadWindowPixels(Image& out) const { return impl_->screen.ReadPixels(out); }
 bool SdlPlatform::AudioOpen() const { return impl_->audio.IsOpen(); }
 uint32_t SdlPlatform::QueuedAudioBytes() const { return impl_->audio.QueuedBytes(); }
+int SdlPlatform::WindowScale() const { return impl_->windowScale; }
 
 }  // namespace nova

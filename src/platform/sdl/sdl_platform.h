@@ -3,6 +3,7 @@
 // One SdlPlatform at a time per process: it starts SDL and shuts it down again.
 #include <memory>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -10,9 +11,17 @@ struct SDL_Renderer;
 
 namespace nova {
 
+// How the program asks for the platform to start.
+struct SdlStart {
+    GamePaths Paths;       // where the files are; left empty, everything is in `d` beside the program
+    bool Verbose = false;  // SDL's own log messages go to the terminal
+};
+
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform();  // throws std::runtime_error when there is no display to open a window on
+    // Throws std::runtime_error, naming the cause, when no display can be reached or no window
+    // can be opened.
+    explicit SdlPlatform(const SdlStart& start = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -38,6 +47,7 @@ public:
     void ClearWindowBackground() override;
     bool EnumDisplayMode(int index, DisplayModeRecord& mode) override;
     void ChangeDisplayMode(const DisplayModeRecord* mode) override;
+    void SetWindowScale(int scale) override;
     void SetMenuChecked(MenuItem item, int index, bool checked) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetMenuVisible(MenuItem item, bool visible) override;
@@ -45,6 +55,8 @@ public:
                          const std::string& defaultText) override;
     void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override;
+    std::filesystem::path DataFolder() override;
+    std::filesystem::path WaveFolder() override;
     FontRasterizer& Font() override;
 
     // --- for the menu layer, tests and tools ---
@@ -54,6 +66,7 @@ public:
     bool ReadWindowPixels(Image& out) const;  // the client area as last presented
     bool AudioOpen() const;
     uint32_t QueuedAudioBytes() const;        // sound still waiting to be played
+    int WindowScale() const;                  // the preset last asked for (1..4)
 
 private:
     struct Impl;
