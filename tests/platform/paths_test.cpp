@@ -1,0 +1,113 @@
+// Where the game keeps its files: the folder beside the program when it can save there, the
+// player's own folder otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace nova {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file system described by its folders, files and what may be written.
+struct FakeDisk : FileProbe {
+    std::set<fs::path> Folders, Files, Writable;
+    bool IsFolder(const fs::path& p) const override { return Folders.count(p) != 0; }
+    bool IsFile(const fs::path& p) const override { return Files.count(p) != 0; }
+    bool CanWrite(const fs::path& p) const override { return Writable.count(p) != 0; }
+};
+
+struct PathCase {
+    const char* name;
+    std::vector<const char*> folders, files, writable;
+    UserFolders user;
+    const char* dataFolder;
+    const char* waveFolder;
+    bool portable;
+};
+
+class PathChoice : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathChoice, PicksTheFoldersAPlayerExpects) {
+    const PathCase& c = GetParam();
+    FakeDisk disk;
+    for (const char* p : c.folders) disk.Folders.insert(p);
+    for (const char* p : c.files) disk.Files.insert(p);
+    for (const char* p : c.writable) disk.Writable.insert(p);
+    const GamePaths paths = ChooseGamePaths("/game", c.user, disk);
+    EXPECT_EQ(paths.DataFolder, fs::path(c.dataFolder));
+    EXPECT_EQ(paths.WaveFolder, fs::path(c.waveFolder));
+    EXPECT_EQ(paths.Portable, c.portable);
+    EXPECT_EQ(paths.ProgramFolder, fs::path("/game"));
+    EXPECT_EQ(paths.ReplayFolder(), fs::path(c.dataFolder) / "replays");
+}
+
+const UserFolders Home{"", "/home/ann"};
+const UserFolders Xdg{"/data/ann", "/home/ann"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PathChoice,
+    ::testing::Values(
+        // A build folder or an unpacked archive: everything stays beside the game.
+        PathCase{"Portable", {"/game", "/game/d"}, {}, {"/game/d"}, Xdg, "/game/d", "/game/d", true},
+        // An installed game: no d beside it; waves from share/, saves in the player's folder.
+        PathCase{"InstalledUsesXdgDataHome", {"/game"}, {}, {}, Xdg, "/data/ann/novaray", "/share/novaray", false},
+        PathCase{"InstalledWithoutXdgUsesLocalShare", {"/game"}, {}, {}, Home, "/home/ann/.local/share/novaray",
+                 "/share/novaray", false},
+        // XDG_DATA_HOME must be absolute to count.
+        PathCase{"RelativeXdgIsIgnored", {"/game"}, {}, {}, UserFolders{"data", "/home/ann"},
+                 "/home/ann/.local/share/novaray", "/share/novaray", false},
+        // d where nothing can be saved (a read-only archive, a system folder): its waves still
+        // play, the ranking goes to the player's folder.
+        PathCase{"ReadOnlyBesideFallsBackToPerUser", {"/game", "/game/d"}, {"/game/d/score.dat"}, {}, Xdg,
+                 "/data/ann/novaray", "/game/d", false},
+        // A read-only folder whose data files may be written stays the player's folder.
+        PathCase{"ReadOnlyFolderWithWritableScoreStaysPortable", {"/game", "/game/d"}, {"/game/d/score.dat"},
+                 {"/game/d/score.dat"}, Xdg, "/game/d", "/game/d", true},
+        PathCase{"ReadOnlyFolderWithWritableOptionsStaysPortable", {"/game", "/game/d"}, {"/game/d/option.dat"},
+                 {"/game/d/option.dat"}, Xdg, "/game/d", "/game/d", true},
+        // "Writable" but not a file (say, a folder named score.dat) does not count.
+        PathCase{"WritableNameThatIsNoFileDoesNotCount", {"/game", "/game/d", "/game/d/score.dat"}, {},
+                 {"/game/d/score.dat"}, Xdg, "/data/ann/novaray", "/game/d", false},
+        // A file named d is no folder.
+        PathCase{"FileNamedDIsNotTheFolder", {"/game"}, {"/game/d"}, {"/game/d"}, Xdg, "/data/ann/novaray",
+                 "/share/novaray", false},
+        // No home at all: the folder beside the game is the only place left.
+        PathCase{"NoHomeKeepsTheFolderBeside", {"/game"}, {}, {}, UserFolders{}, "/game/d", "/share/novaray",
+                 true}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// The probe on a real disk: a folder made here can be written, a missing one cannot, and an
+// existing build folder with its d/ keeps its ranking where it is.
+TEST(RealFileProbe, AnswersForARealFolder) {
+    const fs::path root = fs::temp_directory_path() / ("novaray-paths-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "d");
+    std::ofstream(root / "d" / "score.dat") << "x";
+    RealFileProbe probe;
+    EXPECT_TRUE(probe.IsFolder(root / "d"));
+    EXPECT_FALSE(probe.IsFile(root / "d"));
+    EXPECT_TRUE(probe.IsFile(root / "d" / "score.dat"));
+    EXPECT_TRUE(probe.CanWrite(root / "d"));
+    EXPECT_FALSE(probe.CanWrite(root / "missing"));
+    const GamePaths paths = ChooseGamePaths(root, Xdg, probe);
+    EXPECT_TRUE(paths.Portable);
+    EXPECT_EQ(paths.ScoreFile(), root / "d" / "score.dat");
+    fs::remove_all(root);
+}
+
+TEST(RunningProgramFolder, IsTheFolderOfThisTestProgram) {
+    const fs::path folder = RunningProgramFolder();
+    EXPECT_TRUE(fs::exists(folder / "novaray_tests")) << folder;
+}
+
+}  // namespace
+}  // namespace nova
