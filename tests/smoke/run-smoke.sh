@@ -2,10 +2,14 @@
 # Starts the real game in a real X window (its own Xvfb when there is no DISPLAY), checks that
 # the window comes up at its size and shows a picture, then quits with Esc and checks that the
 # game ends cleanly and saved its settings.
-# Usage: run-smoke.sh <path-to-novaray>. Exit 0 passed, 77 skipped (no X server), else failed.
+# Usage: run-smoke.sh <path-to-novaray> [--installed]. Exit 0 passed, 77 skipped (no X server),
+# else failed. With --installed the game is run where it was installed, with a fresh per-user
+# data folder, and must save there.
 set -u
 
-game=${1:?usage: run-smoke.sh <path-to-novaray>}
+game=${1:?usage: run-smoke.sh <path-to-novaray> [--installed]}
+installed=0
+[ "${2:-}" = --installed ] && installed=1
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 shot=${SMOKE_SCREENSHOT:-$(dirname "$game")/smoke-screenshot.png}
 
@@ -14,7 +18,7 @@ for tool in xdotool import convert xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 [ -x "$game" ] || fail "no game at $game"
-[ -d "$(dirname "$game")/d" ] || fail "no d/ folder beside $game"
+[ "$installed" = 1 ] || [ -d "$(dirname "$game")/d" ] || fail "no d/ folder beside $game"
 
 # Everything this run starts or makes, taken down again however it ends.
 work=$(mktemp -d "${TMPDIR:-/tmp}/novaray-smoke.XXXXXX")
@@ -43,13 +47,22 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 echo "smoke: using DISPLAY=$DISPLAY"
 
-# A copy of the game and its d/, since quitting writes d/option.dat.
-mkdir -p "$work/game"
-cp "$game" "$work/game/novaray"
-cp -r "$(dirname "$game")/d" "$work/game/d"
-rm -f "$work/game/d/option.dat" "$work/game/d/score.dat"
+if [ "$installed" = 1 ]; then
+    # The installed game saves in the player's folder: a fresh one here.
+    export XDG_DATA_HOME="$work/xdg"
+    run_game=$game
+    saves=$XDG_DATA_HOME/novaray
+else
+    # A copy of the game and its d/, since quitting writes d/option.dat.
+    mkdir -p "$work/game"
+    cp "$game" "$work/game/novaray"
+    cp -r "$(dirname "$game")/d" "$work/game/d"
+    rm -f "$work/game/d/option.dat" "$work/game/d/score.dat"
+    run_game=$work/game/novaray
+    saves=$work/game/d
+fi
 
-SDL_AUDIODRIVER=dummy "$work/game/novaray" >"$work/game.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$run_game" >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name "NOVA RAY" 2>/dev/null | head -n 1)
@@ -82,6 +95,6 @@ fi
 wait "$game_pid"; status=$?
 game_pid=""
 [ "$status" = 0 ] || { cat "$work/game.log"; fail "the game ended with status $status"; }
-[ -s "$work/game/d/option.dat" ] || fail "quitting did not write d/option.dat"
-echo "smoke: Esc quit the game cleanly (status 0, d/option.dat written)"
+[ -s "$saves/option.dat" ] || fail "quitting did not write $saves/option.dat"
+echo "smoke: Esc quit the game cleanly (status 0, $saves/option.dat written)"
 echo "smoke: PASSED"
