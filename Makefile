@@ -2,30 +2,65 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-# CI treats every compiler warning as an error.
-CMAKE_FLAGS ?= $(if $(CI),-DNOVA_WERROR=ON,)
+# CI treats every compiler warning as an error; the setting is passed at every configure, so a
+# build folder once configured for CI does not keep it afterwards.
+WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
+# Further cmake settings of your own, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
+CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test unit asan bench pacing clean
+.PHONY: deps deps-play configure build run unit asan test bench pacing clean
 
-deps:
-	@bash scripts/install-deps
+# The package check runs again only when the package list changes; a stamp in the build folder
+# remembers that each group is in.
+DEPS_PLAY := $(BUILD)/.deps-play
+DEPS_TEST := $(BUILD)/.deps-test
+
+$(DEPS_PLAY): scripts/install-deps
+	@bash scripts/install-deps play
+	@mkdir -p $(BUILD) && touch $@
+
+$(DEPS_TEST): scripts/install-deps
+	@bash scripts/install-deps test
+	@mkdir -p $(BUILD) && touch $@ $(DEPS_PLAY)
+
+deps-play: $(DEPS_PLAY)
+deps: $(DEPS_TEST)
+
+# cmake configures a build folder only when it has not been configured with these settings, or
+# when packages were installed since (the tests' libraries are found then).
+# $(1): the build folder, $(2): its cmake settings.
+define configure_if_needed
+	@settings="-S . -B $(1) $(2)"; \
+	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/.configured 2>/dev/null)" != "$$settings" ] || \
+	   [ -n "$$(find $(BUILD) -maxdepth 1 -name '.deps-*' -newer $(1)/.configured 2>/dev/null)" ]; then \
+		echo "cmake $$settings"; \
+		cmake $$settings && echo "$$settings" > $(1)/.configured; \
+	fi
+endef
+
+GAME_SETTINGS := $(strip -DNOVA_WERROR=$(WERROR) $(CMAKE_FLAGS))
+ASAN_SETTINGS := $(strip -DNOVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOVA_WERROR=$(WERROR) $(CMAKE_FLAGS))
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(call configure_if_needed,$(BUILD),$(GAME_SETTINGS))
 
+# Everything: the game, the tests, the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the game needs, and only the game.
+run: deps-play
+	$(call configure_if_needed,$(BUILD),$(GAME_SETTINGS))
+	cmake --build $(BUILD) -j $(JOBS) --target novaray
 	cd $(BUILD) && ./novaray
 
 unit: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DNOVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(call configure_if_needed,$(ASAN_BUILD),$(ASAN_SETTINGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -LE smoke
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j $(JOBS) -LE smoke
 
 test: unit asan
 
