@@ -8,7 +8,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 # Further cmake settings of your own, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 CMAKE_FLAGS ?=
 
-.PHONY: deps deps-play configure build run unit asan test bench pacing clean
+.PHONY: deps deps-play configure build run install unit asan test bench pacing clean
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -53,6 +53,14 @@ run: deps-play
 	$(call configure_if_needed,$(BUILD),$(GAME_SETTINGS))
 	cmake --build $(BUILD) -j $(JOBS) --target novaray
 	cd $(BUILD) && ./novaray
+
+# The game for this user (PREFIX=/usr/local with sudo for everyone): program, waves, desktop
+# entry, icons and metainfo.
+PREFIX ?= $(HOME)/.local
+install: deps-play
+	$(call configure_if_needed,$(BUILD),$(GAME_SETTINGS))
+	cmake --build $(BUILD) -j $(JOBS) --target novaray
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
