@@ -125,7 +125,7 @@ struct Game {
     int16_t ChargeType = 0;
     int16_t Difficulty = 0;     // 0 NORMAL, 1 HARD, 2 EXPERT
     int16_t ChargeFrames = 0;   // frames of holding for a charge shot (24 every run)
-    RunRequest Request;         // set by main before start-up
+    RunRequest Request;         // from the command line, before start-up
     int16_t StoredWindowed = -1;  // Options[4] as stored, while the command line overrides it
 
     // --- whole run: ranking and text tables (factory values or score.dat at start-up) ---
