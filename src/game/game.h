@@ -46,6 +46,13 @@ constexpr int Difficulty = 0, FrameWait = 1, ChargeType = 2, CursorShown = 3, Wi
 }
 constexpr int16_t Bool16True = -1;  // global switches (Invincible, ScrollOn) are -1 true, 0 false
 
+// A finished game asks the frame loop to take it to the ranking and back to the title.
+enum class HandOver : int16_t {
+    None,
+    AfterGameOver,  // the ranking, a half-second wait, the title
+    AfterEnding,    // the ranking, the title
+};
+
 // --- slot records ---------------------------------------------------------------------------
 struct ShotSlot {
     double X = 0, Y = 0;
@@ -150,6 +157,9 @@ struct Game {
     int16_t ScrollOn = 0, SoundLock = 0;
     double BossAngle = 0, BossAngleStep = 0;
     std::array<double, 11> Timers{};  // see tmr::
+
+    // --- one pass: set by the update that ends a game, cleared by the frame loop as it hands over ---
+    HandOver HandOverDue = HandOver::None;
 
     // --- one stage: set by SetupStage ---
     int16_t StageFrame = 0;     // frames, -300..1700

@@ -37,6 +37,8 @@ constexpr std::array<ModeHandler, 6> ModeHandlers = {{
     {mode::Option, OptionStep},
 }};
 
+constexpr int32_t GameOverWaitMs = 500;  // between the ranking and the title
+
 void RunModeHandler(Game& g) {
     for (const auto& h : ModeHandlers) {
         if (h.mode == g.GameMode) {
@@ -93,6 +95,7 @@ void RunStartup(Game& g, uint64_t seed) {
 void RunPass(Game& g) {
     g.FrameStart = g.platform.Clock();
     RunModeHandler(g);
+    CarryOutHandOver(g);
     g.FrameTick = static_cast<int16_t>((g.FrameTick + 1) % 256);
     CarryOutFunctionCommand(g);
     g.platform.ProcessMessages();
@@ -100,6 +103,17 @@ void RunPass(Game& g) {
     g.FrameElapsed = static_cast<int32_t>(g.FrameEnd - g.FrameStart);
     // A late pass is not made up for: the next one simply starts at once.
     if (g.FrameElapsed < g.FrameWait) BusyWait(g, g.FrameWait - g.FrameElapsed);
+}
+
+void CarryOutHandOver(Game& g) {
+    const HandOver due = g.HandOverDue;
+    if (due == HandOver::None) return;
+    g.HandOverDue = HandOver::None;
+    RecordRankingEntry(g);
+    if (due == HandOver::AfterGameOver) BusyWait(g, GameOverWaitMs);
+    ReturnToTitle(g);
+    // The asking update's last step: Shot as seen now (released, since the return cleared it).
+    g.KeyPrev[btn::Shot] = g.KeyNow[btn::Shot];
 }
 
 void RunFrameLoop(Game& g) {
@@ -130,6 +144,7 @@ void PauseStep(Game& g) {
 void EndingStep(Game& g) {
     PollInput(g);
     UpdatePlayer(g);
+    if (g.HandOverDue != HandOver::None) return;  // a ship still in game over ended the game
     UpdatePlayerShots(g);
     DrawFrame(g);
     g.StageFrame = static_cast<int16_t>(g.StageFrame + 1);
@@ -141,8 +156,8 @@ void EndingStep(Game& g) {
     if ((shotPressed && g.StageFrame > 700) || g.StageFrame > 1000) {
         g.KeyPrev[btn::Shot] = 1;
         g.Timers[tmr::LastBonus] = 0;
-        RecordRankingEntry(g);
-        ReturnToTitle(g);
+        g.HandOverDue = HandOver::AfterEnding;
+        return;
     }
     g.KeyPrev[btn::Shot] = g.KeyNow[btn::Shot];
 }
