@@ -119,6 +119,7 @@ struct Game {
     int32_t JoyId = -1;
     int32_t JoyLeftLimit = 0, JoyRightLimit = 0, JoyUpLimit = 0, JoyDownLimit = 0;
     std::array<int32_t, 6> JoyButtonMask{};
+    int JoyDevicesSeen = 0;     // joystick ids at the last look; the title looks again when it changes
     int32_t& FunctionCommand() { return KeyTable[10]; }
 
     // --- whole run: settings (defaults and option.dat at start-up; saved by QuitGame) ---

@@ -38,6 +38,16 @@ constexpr std::array<ModeHandler, 6> ModeHandlers = {{
 }};
 
 constexpr int32_t GameOverWaitMs = 500;  // between the ranking and the title
+constexpr int32_t JoyMargin = 16384;     // as the window's load handler looks for the joystick
+
+// A pad plugged in (or out) while the game runs is looked for again on the title, never in play,
+// by the same rule as at start-up: the first device that answers.
+void LookForJoystickAgain(Game& g) {
+    const int devices = g.platform.JoyNumDevs();
+    if (devices == g.JoyDevicesSeen) return;
+    g.JoyDevicesSeen = devices;
+    InitJoystick(g, JoyMargin);
+}
 
 void RunModeHandler(Game& g) {
     for (const auto& h : ModeHandlers) {
@@ -84,6 +94,7 @@ void RunStartup(Game& g, uint64_t seed) {
     g.Random.Seed(seed);
     AttachMessageSink(g);
     SizeClientArea(g, 480, 499);  // first use of the window: its load handler runs first
+    g.JoyDevicesSeen = g.platform.JoyNumDevs();  // what the load handler found the joystick among
     if (!g.Sheets) g.Sheets = LoadSpriteSheets();
     InitStartupTables(g);
     SetDisplayMode(g, g.Options[opt::Windowed]);
@@ -94,6 +105,7 @@ void RunStartup(Game& g, uint64_t seed) {
 
 void RunPass(Game& g) {
     g.FrameStart = g.platform.Clock();
+    if (g.GameMode == mode::Title) LookForJoystickAgain(g);
     RunModeHandler(g);
     CarryOutHandOver(g);
     g.FrameTick = static_cast<int16_t>((g.FrameTick + 1) % 256);

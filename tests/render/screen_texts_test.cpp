@@ -247,7 +247,6 @@ TEST_F(ScreenTextsTest, EveryTextFitsOnTheSurfaceAtItsWidestValue) {
         }
         EXPECT_LE(t.Row.X + right, SurfaceSize) << t.Screen << ": \"" << t.Row.Text << "\" size " << t.Row.Size;
         EXPECT_LE(t.Row.Y + bottom, SurfaceSize) << t.Screen << ": \"" << t.Row.Text << "\" size " << t.Row.Size;
-        std::printf("%-10s %4d  %s\n", t.Screen.c_str(), t.Row.X + right, t.Row.Text.c_str());
     }
 }
 
