@@ -143,5 +143,17 @@ TEST_F(HandOverTest, EndingDueOnTheHandOverFrameNeverStarts) {
     EXPECT_EQ(ReadBytes(ScoreFile()), saved);
 }
 
+// A ship still in game over when the ending began (its last shot felled the last boss) ends the
+// game from the ending too, and that ending frame stops there: its clock does not move on.
+TEST_F(HandOverTest, GameOverDuringTheEndingStopsThatEndingFrame) {
+    LastGameOverFrame(6, 100, 0);
+    g.GameMode = mode::Ending;
+    RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Title);
+    EXPECT_EQ(g.StageFrame, 100);
+    for (int pass = 0; pass < 400; ++pass) RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Title);
+}
+
 }  // namespace
 }  // namespace nova
