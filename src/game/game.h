@@ -46,6 +46,13 @@ constexpr int Difficulty = 0, FrameWait = 1, ChargeType = 2, CursorShown = 3, Wi
 }
 constexpr int16_t Bool16True = -1;  // global switches (Invincible, ScrollOn) are -1 true, 0 false
 
+// A finished game asks the frame loop to take it to the ranking and back to the title.
+enum class HandOver : int16_t {
+    None,
+    AfterGameOver,  // the ranking, a half-second wait, the title
+    AfterEnding,    // the ranking, the title
+};
+
 // --- slot records ---------------------------------------------------------------------------
 struct ShotSlot {
     double X = 0, Y = 0;
@@ -118,6 +125,7 @@ struct Game {
     int32_t JoyId = -1;
     int32_t JoyLeftLimit = 0, JoyRightLimit = 0, JoyUpLimit = 0, JoyDownLimit = 0;
     std::array<int32_t, 6> JoyButtonMask{};
+    int JoyDevicesSeen = 0;     // joystick ids at the last look; the title looks again when it changes
     int32_t& FunctionCommand() { return KeyTable[10]; }
 
     // --- whole run: settings (defaults and option.dat at start-up; saved by QuitGame) ---
@@ -158,6 +166,9 @@ struct Game {
     int16_t ScrollOn = 0, SoundLock = 0;
     double BossAngle = 0, BossAngleStep = 0;
     std::array<double, 11> Timers{};  // see tmr::
+
+    // --- one pass: set by the update that ends a game, cleared by the frame loop as it hands over ---
+    HandOver HandOverDue = HandOver::None;
 
     // --- one stage: set by SetupStage ---
     int16_t StageFrame = 0;     // frames, -300..1700

@@ -17,6 +17,7 @@ bool HasDifficultyRow(const Game& g) { return g.Difficulty >= 0 && g.Difficulty 
 
 void PlayFrame(Game& g) {
     UpdatePlayObjects(g);
+    if (g.HandOverDue != HandOver::None) return;  // the game is over: the frame stops here
     DrawFrame(g);
     AdvanceStageClock(g);
 }
@@ -24,6 +25,7 @@ void PlayFrame(Game& g) {
 void UpdatePlayObjects(Game& g) {
     PollInput(g);
     UpdatePlayer(g);
+    if (g.HandOverDue != HandOver::None) return;
     if (g.StageFrame > 0) {
         const int waveSize = g.WaveSize;  // taken once, before the loop
         for (int i = 0; i < waveSize && i < EnemyCount; ++i) {

@@ -4,10 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "frontend/frontend.h"
 #include "game/game.h"
 #include "platform/sound.h"
-#include "shell/shell.h"
 
 namespace nova {
 
@@ -21,7 +19,6 @@ constexpr int16_t StepX = 9;       // px per frame
 constexpr double RespawnInvincibleFrames = 60;
 constexpr double GameOverFrames = 300;       // the game is handed over by itself
 constexpr double GameOverSkipFrames = 50;    // a fresh shot press hands over from here on
-constexpr int32_t HandOverWaitMs = 500;
 
 constexpr int16_t SoundChargeShot = 5, SoundChargeReady = 7;
 
@@ -125,10 +122,11 @@ void StepGameOver(Game& g) {
     timer += 1;
     if (timer > GameOverFrames) timer = GameOverFrames;
     if (timer == GameOverFrames || (FreshPress(g, btn::Shot) && timer >= GameOverSkipFrames)) {
+        // The frame loop carries the hand-over out once this frame has stopped; nothing of the
+        // frame runs after it, so the stage clock cannot start a boss or the ending on the title.
         g.KeyPrev[btn::Shot] = 1;
-        RecordRankingEntry(g);
-        BusyWait(g, HandOverWaitMs);
-        ReturnToTitle(g);
+        g.HandOverDue = HandOver::AfterGameOver;
+        return;
     }
     g.KeyPrev[btn::Shot] = g.KeyNow[btn::Shot];
 }

@@ -17,15 +17,20 @@ constexpr int MaxTextSize = 480;        // pixels; nothing larger fits the scree
 constexpr std::size_t MaxCachedTexts = 1024;  // the score changes often: keep the cache bounded
 
 // The faces tried, best first. An empty family accepts whatever fontconfig offers for Japanese.
+// Each face is drawn narrowed to its width (a horizontal resolution against the vertical 72, at which
+// one point is one pixel of em height): bold, they would run too wide for the widest texts, such as
+// the ending's "LAST BONUS  10000" at 45 px from x 45, whose ink must stay on the 480-pixel screen.
 struct FaceChoice {
     const char* Pattern;
     const char* Family;
+    unsigned WidthDpi;
 };
+constexpr unsigned HeightDpi = 72;
 constexpr FaceChoice FaceChoices[] = {
-    {"IPAPGothic", "IPAPGothic"},
-    {"IPA PGothic", "IPA PGothic"},
-    {"VL PGothic", "VL PGothic"},
-    {"sans-serif:lang=ja", ""},
+    {"IPAPGothic", "IPAPGothic", 66},
+    {"IPA PGothic", "IPA PGothic", 66},
+    {"VL PGothic", "VL PGothic", 68},
+    {"sans-serif:lang=ja", "", 64},
 };
 
 // Family names compared without case and spaces ("IPA PGothic" is "IPAPGothic").
@@ -48,7 +53,7 @@ bool MatchIsAcceptable(FcPattern* match, const FaceChoice& choice) {
     return false;
 }
 
-bool FindFace(std::string& file, int& index) {
+bool FindFace(std::string& file, int& index, unsigned& widthDpi) {
     if (!FcInit()) return false;
     for (const FaceChoice& choice : FaceChoices) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(choice.Pattern));
@@ -65,6 +70,7 @@ bool FindFace(std::string& file, int& index) {
         if (found) {
             file = reinterpret_cast<const char*>(path);
             if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            widthDpi = choice.WidthDpi;
         }
         FcPatternDestroy(match);
         if (found) return true;
@@ -112,6 +118,7 @@ struct FontRasterizer::Impl {
     bool ttfReady = false;
     std::string file;
     int faceIndex = 0;
+    unsigned widthDpi = HeightDpi;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;  // by (size, italic): a style change flushes SDL_ttf's cache
     std::unordered_map<std::string, TextCoverage> cache;
     TextCoverage empty;
@@ -125,7 +132,7 @@ struct FontRasterizer::Impl {
     TTF_Font* FontFor(int size, bool italic) {
         auto [it, fresh] = fonts.try_emplace({size, italic}, nullptr);
         if (fresh) {
-            it->second = TTF_OpenFontIndex(file.c_str(), size, faceIndex);
+            it->second = TTF_OpenFontIndexDPI(file.c_str(), size, faceIndex, widthDpi, HeightDpi);
             if (it->second)
                 TTF_SetFontStyle(it->second, TTF_STYLE_BOLD | (italic ? TTF_STYLE_ITALIC : 0));
         }
@@ -136,11 +143,13 @@ struct FontRasterizer::Impl {
 FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
     std::string file;
     int index = 0;
-    if (!FindFace(file, index)) return;
+    unsigned widthDpi = HeightDpi;
+    if (!FindFace(file, index, widthDpi)) return;
     if (TTF_Init() != 0) return;
     impl_->ttfReady = true;
     impl_->file = file;
     impl_->faceIndex = index;
+    impl_->widthDpi = widthDpi;
     if (!impl_->FontFor(20, false)) impl_->file.clear();  // the file would not open
 }
 

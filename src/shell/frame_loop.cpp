@@ -37,6 +37,18 @@ constexpr std::array<ModeHandler, 6> ModeHandlers = {{
     {mode::Option, OptionStep},
 }};
 
+constexpr int32_t GameOverWaitMs = 500;  // between the ranking and the title
+constexpr int32_t JoyMargin = 16384;     // as the window's load handler looks for the joystick
+
+// A pad plugged in (or out) while the game runs is looked for again on the title, never in play,
+// by the same rule as at start-up: the first device that answers.
+void LookForJoystickAgain(Game& g) {
+    const int devices = g.platform.JoyNumDevs();
+    if (devices == g.JoyDevicesSeen) return;
+    g.JoyDevicesSeen = devices;
+    InitJoystick(g, JoyMargin);
+}
+
 void RunModeHandler(Game& g) {
     for (const auto& h : ModeHandlers) {
         if (h.mode == g.GameMode) {
@@ -82,6 +94,7 @@ void RunStartup(Game& g, uint64_t seed) {
     g.Random.Seed(seed);
     AttachMessageSink(g);
     SizeClientArea(g, 480, 499);  // first use of the window: its load handler runs first
+    g.JoyDevicesSeen = g.platform.JoyNumDevs();  // what the load handler found the joystick among
     if (!g.Sheets) g.Sheets = LoadSpriteSheets();
     InitStartupTables(g);
     ApplyRunRequest(g);
@@ -93,7 +106,9 @@ void RunStartup(Game& g, uint64_t seed) {
 
 void RunPass(Game& g) {
     g.FrameStart = g.platform.Clock();
+    if (g.GameMode == mode::Title) LookForJoystickAgain(g);
     RunModeHandler(g);
+    CarryOutHandOver(g);
     g.FrameTick = static_cast<int16_t>((g.FrameTick + 1) % 256);
     CarryOutFunctionCommand(g);
     g.platform.ProcessMessages();
@@ -101,6 +116,17 @@ void RunPass(Game& g) {
     g.FrameElapsed = static_cast<int32_t>(g.FrameEnd - g.FrameStart);
     // A late pass is not made up for: the next one simply starts at once.
     if (g.FrameElapsed < g.FrameWait) BusyWait(g, g.FrameWait - g.FrameElapsed);
+}
+
+void CarryOutHandOver(Game& g) {
+    const HandOver due = g.HandOverDue;
+    if (due == HandOver::None) return;
+    g.HandOverDue = HandOver::None;
+    RecordRankingEntry(g);
+    if (due == HandOver::AfterGameOver) BusyWait(g, GameOverWaitMs);
+    ReturnToTitle(g);
+    // The asking update's last step: Shot as seen now (released, since the return cleared it).
+    g.KeyPrev[btn::Shot] = g.KeyNow[btn::Shot];
 }
 
 void RunFrameLoop(Game& g) {
@@ -131,6 +157,7 @@ void PauseStep(Game& g) {
 void EndingStep(Game& g) {
     PollInput(g);
     UpdatePlayer(g);
+    if (g.HandOverDue != HandOver::None) return;  // a ship still in game over ended the game
     UpdatePlayerShots(g);
     DrawFrame(g);
     g.StageFrame = static_cast<int16_t>(g.StageFrame + 1);
@@ -142,8 +169,8 @@ void EndingStep(Game& g) {
     if ((shotPressed && g.StageFrame > 700) || g.StageFrame > 1000) {
         g.KeyPrev[btn::Shot] = 1;
         g.Timers[tmr::LastBonus] = 0;
-        RecordRankingEntry(g);
-        ReturnToTitle(g);
+        g.HandOverDue = HandOver::AfterEnding;
+        return;
     }
     g.KeyPrev[btn::Shot] = g.KeyNow[btn::Shot];
 }

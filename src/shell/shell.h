@@ -16,6 +16,9 @@ void RunStartup(Game& g, uint64_t seed);  // everything before the frame loop
 void ApplyRunRequest(Game& g);            // the command line's presentation and window scale
 void RunFrameLoop(Game& g);               // returns only by GameQuit
 void RunPass(Game& g);                    // one pass of the frame loop
+// Right after the mode handler: a game that asked to end (HandOverDue) goes to the ranking, then
+// back to the title; the rest of the pass (tick, commands, messages, pacing) runs as usual.
+void CarryOutHandOver(Game& g);
 void BusyWait(Game& g, int32_t milliseconds);
 void PauseStep(Game& g);
 void EndingStep(Game& g);

@@ -3,6 +3,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend_fixture.h"
+#include "support/play_helpers.h"
 
 namespace nova {
 namespace {
@@ -77,6 +78,81 @@ TEST_F(ReturnToTitleTest, F1AndResetLeavePlayPauseAndEndingWithEmptyTables) {
         platform.HeldKeys.clear();
         ASSERT_EQ(g.GameMode, mode::Play) << c.name;
     }
+}
+
+// The last ship is gone and this pass's game-over frame is the one that hands over.
+class HandOverTest : public ReturnToTitleTest {
+protected:
+    void LastGameOverFrame(int16_t stage, int16_t stageFrameBefore, int16_t score) {
+        g.Stage = stage;
+        SetupStage(g, stage);
+        g.StageFrame = stageFrameBefore;
+        g.Score = score;
+        g.Lives = 0;
+        g.PlayerState = state::GameOver;
+        g.Timers[tmr::GameOverTimer] = 299;
+    }
+};
+
+// The pass that hands over must stop there: its stage clock reaching 1600 would start the boss
+// and its escorts on the title, where nothing clears them before the next game.
+TEST_F(HandOverTest, BossDueOnTheHandOverFrameNeverAppears) {
+    for (int16_t difficulty : {0, 2}) {
+        SetUp();
+        g.Difficulty = difficulty;
+        LastGameOverFrame(1, 1599, 0);
+        RunPass(g);
+        ASSERT_EQ(g.GameMode, mode::Title) << difficulty;
+        EXPECT_EQ(testing::CountActive(g.Enemies), 0) << difficulty;
+        EXPECT_EQ(g.StageFrame, 1599) << difficulty;  // the clock did not move on
+
+        platform.HeldKeys = {vk::Z};
+        RunPass(g);  // START
+        platform.HeldKeys.clear();
+        ASSERT_EQ(g.GameMode, mode::Play) << difficulty;
+        for (int pass = 0; pass < 60; ++pass) {  // the ship's entry, before the first wave
+            RunPass(g);
+            ASSERT_EQ(testing::CountActive(g.Enemies), 0) << difficulty << " pass " << pass;
+        }
+    }
+}
+
+// In the stage after the last boss, the clock reaching -200 on the hand-over frame would start the
+// ending, which hands over a second time and so ranks one game twice.
+TEST_F(HandOverTest, EndingDueOnTheHandOverFrameNeverStarts) {
+    testing::KeyScript keys;
+    keys.MoveTo(1, 0, 13, 4);
+    keys.Press(vk::Z);  // "終"
+    keys.Attach(platform);
+    g.FrameWait = 0;  // one pump per pass of the name entry
+    const auto before = g.RankScore;
+    LastGameOverFrame(6, -201, 4100);  // beats the best NORMAL score, 4000
+    RunPass(g);
+    ASSERT_EQ(g.GameMode, mode::Title);
+    EXPECT_TRUE(keys.Steps.empty());
+    auto ranked = before;
+    ranked[0] = 4100;
+    for (int i = 1; i < 5; ++i) ranked[i] = before[i - 1];
+    EXPECT_EQ(g.RankScore, ranked);
+    const auto saved = ReadBytes(ScoreFile());
+
+    for (int pass = 0; pass < 400; ++pass) RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Title);
+    EXPECT_EQ(g.Score, 4100);  // no last bonus either
+    EXPECT_EQ(g.RankScore, ranked);
+    EXPECT_EQ(ReadBytes(ScoreFile()), saved);
+}
+
+// A ship still in game over when the ending began (its last shot felled the last boss) ends the
+// game from the ending too, and that ending frame stops there: its clock does not move on.
+TEST_F(HandOverTest, GameOverDuringTheEndingStopsThatEndingFrame) {
+    LastGameOverFrame(6, 100, 0);
+    g.GameMode = mode::Ending;
+    RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Title);
+    EXPECT_EQ(g.StageFrame, 100);
+    for (int pass = 0; pass < 400; ++pass) RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Title);
 }
 
 }  // namespace

@@ -110,5 +110,40 @@ TEST_F(TitleTest, EndQuitsWritingOnlyTheSettings) {
     EXPECT_FALSE(std::filesystem::exists(ScoreFile()));
 }
 
+// A pad plugged in during a game is looked for at the next title, by the start-up rule (the first
+// id that answers), and its buttons work there at once; one taken out is let go the same way.
+TEST_F(TitleTest, PadPluggedInDuringAGameIsFoundAtTheNextTitle) {
+    ASSERT_EQ(g.JoyId, -1);
+    platform.HeldKeys = {vk::Z};
+    RunPass(g);  // START
+    platform.HeldKeys.clear();
+    ASSERT_EQ(g.GameMode, mode::Play);
+
+    platform.JoyDevices = 3;
+    platform.JoyPresentId = 1;
+    platform.Caps = {0, 1000, 0, 2000};
+    platform.Joy = {500, 1000, 0, 0};  // centred
+    for (int i = 0; i < 5; ++i) RunPass(g);
+    EXPECT_EQ(g.JoyId, -1) << "never looked for during play";
+
+    platform.PostKeyDown(vk::F1, platform.Now);
+    RunPass(g);
+    platform.PostKeyUp(vk::F1, platform.Now);
+    RunPass(g);  // F1 carried out, then let go: the title comes next
+    ASSERT_EQ(g.GameMode, mode::Title);
+    platform.Joy.Buttons = 0b1;  // button 1, the Shot button by default
+    RunPass(g);
+    EXPECT_EQ(g.JoyId, 1);
+    EXPECT_EQ(g.JoyLeftLimit, 0 + 16384);
+    EXPECT_EQ(g.JoyDownLimit, 2000 - 16384);
+    EXPECT_EQ(g.GameMode, mode::Play) << "the pad's button started a game on the title it was found on";
+
+    platform.JoyDevices = 0;
+    platform.JoyPresentId = -1;
+    g.GameMode = mode::Title;
+    RunPass(g);
+    EXPECT_EQ(g.JoyId, -1);
+}
+
 }  // namespace
 }  // namespace nova

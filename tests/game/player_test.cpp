@@ -25,10 +25,11 @@ protected:
         testing::PutShipInPlay(g);
         platform.SoundsPlayed.clear();
     }
-    // One play frame with exactly these keys held.
+    // One play frame with exactly these keys held, and the hand-over the frame loop would carry out.
     void Frame(std::initializer_list<int> keys) {
         h.Hold(keys);
         PlayFrame(g);
+        CarryOutHandOver(g);
     }
     bool Played(int sound) const {
         const auto s = platform.SoundNumbers();

@@ -62,6 +62,7 @@ TEST_F(WholeGameTest, FiveStagesFiveBossesThenTheEndingAndTheTitle) {
     int pass = 0;
     while (g.GameMode == mode::Ending && pass < 2000) {
         EndingStep(g);
+        CarryOutHandOver(g);
         ++pass;
         if (pass == 799) {
             EXPECT_EQ(g.PlayerState, state::Alive);

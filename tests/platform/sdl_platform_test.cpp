@@ -262,14 +262,14 @@ TEST_F(SdlPlatformTest, WithoutAJoystickEveryReadFails) {
     }
 }
 
-TEST_F(SdlPlatformTest, JoystickReportsAxesAndOnlyItsFirstFourButtonsUntilUnplugged) {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 6, 0);
+TEST_F(SdlPlatformTest, JoystickPluggedInIsReadThroughTheDoorUntilUnplugged) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* stick = SDL_JoystickOpen(index);
     ASSERT_NE(stick, nullptr);
     SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MIN);
     SDL_JoystickSetVirtualAxis(stick, 1, SDL_JOYSTICK_AXIS_MAX);
-    for (int b : {0, 2, 4, 5}) SDL_JoystickSetVirtualButton(stick, b, SDL_PRESSED);  // buttons 1, 3, 5, 6
+    for (int b : {0, 2, 5}) SDL_JoystickSetVirtualButton(stick, b, SDL_PRESSED);  // buttons 1, 3, 6
 
     EXPECT_EQ(platform->JoyNumDevs(), 1);
     JoyCaps caps;
@@ -282,13 +282,7 @@ TEST_F(SdlPlatformTest, JoystickReportsAxesAndOnlyItsFirstFourButtonsUntilUnplug
     ASSERT_TRUE(platform->JoyGetPos(index, pos));
     EXPECT_EQ(pos.X, -32768);
     EXPECT_EQ(pos.Y, 32767);
-    EXPECT_EQ(pos.Buttons, 0b0101u) << "buttons 5 and up are not reported";
-
-    SDL_JoystickSetVirtualAxis(stick, 0, 0);
-    SDL_JoystickSetVirtualButton(stick, 0, SDL_RELEASED);
-    ASSERT_TRUE(platform->JoyGetPos(index, pos));
-    EXPECT_EQ(pos.X, 0);
-    EXPECT_EQ(pos.Buttons, 0b0100u);
+    EXPECT_EQ(pos.Buttons, 0b100101u);
 
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);

@@ -5,6 +5,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/shift_jis.h"
+#include "platform/font.h"
 #include "render/palette.h"
 #include "render/screen_texts.h"
 #include "render/stamps.h"
@@ -172,6 +173,81 @@ TEST_F(ScreenTextsTest, TitleTextsLandInTheirColoursOnDisplay) {
     EXPECT_GT(count(175, 350, 320, 385, PaletteColour(14)), 50);  // [START] in yellow
     EXPECT_GT(count(175, 353, 320, 388, PaletteColour(6)), 10);   // over its olive shadow
     EXPECT_EQ(count(0, 0, 480, 100, PaletteColour(15)), 0);       // nothing above the logo
+}
+
+// Every text of every screen, holding the widest value it can show, keeps its ink on the 480 x 480
+// surface. The texts of the play HUD and the name entry are listed here as those screens place them.
+TEST_F(ScreenTextsTest, EveryTextFitsOnTheSurfaceAtItsWidestValue) {
+    FontRasterizer& font = platform.Font();
+    if (!font.Available()) GTEST_SKIP() << "no font to draw with";
+    struct Placed {
+        std::string Screen;
+        TextRow Row;
+        bool Italic;
+    };
+    std::vector<Placed> texts;
+    auto add = [&](const std::string& screen, const TextRows& rows, bool italic = true) {
+        for (const TextRow& r : rows) texts.push_back({screen, r, italic});
+    };
+
+    // The widest name the grid can spell: seven of its widest character.
+    std::string widestChar;
+    int widestCharWidth = -1;
+    for (const std::string& row : g.NameGrid) {
+        for (std::size_t i = 0; i < row.size();) {
+            std::size_t len = 1;
+            while (i + len < row.size() && (static_cast<unsigned char>(row[i + len]) & 0xC0) == 0x80) ++len;
+            const std::string c = row.substr(i, len);
+            const int w = font.Render(c, 20, true).Width;
+            if (w > widestCharWidth) widestCharWidth = w, widestChar = c;
+            i += len;
+        }
+    }
+    std::string widestName;
+    for (int i = 0; i < 7; ++i) widestName += widestChar;
+
+    for (int16_t d = 0; d <= 2; ++d) {
+        g.Difficulty = d;
+        for (int e = 0; e < 15; ++e) {
+            g.RankScore[e] = 30000;
+            g.RankName[e] = Utf8ToCp932(widestName);
+            g.RankStage[e] = static_cast<int16_t>(e % 2 == 0 ? 5 : 6);
+        }
+        for (int16_t cursor = 0; cursor <= 2; ++cursor) {
+            g.MenuCursor = cursor;
+            add("title", TitleTextRows(g));
+        }
+        g.FrameWait = 100;
+        g.Options[opt::ShotButton] = 12;
+        g.Options[opt::PauseButton] = 12;
+        add("option", OptionTextRows(g));
+    }
+    add("pause", PauseTextRows());
+    g.Timers[tmr::LastBonus] = 10000;
+    g.Score = 30000;
+    g.PlayerY = -50;
+    for (int16_t n : {int16_t{0}, int16_t{300}, int16_t{400}, int16_t{599}}) {
+        g.StageFrame = n;
+        add("ending", EndingTextRows(g));
+    }
+    for (const std::string& name : g.DifficultyNames) add("play", {{name, 15, 12, 400, 460}});
+    add("play", {{"STAGE  5", 20, 15, 10, 0}, {"SCORE 30000", 20, 15, 170, 0}, {"LEFT 88", 20, 15, 370, 0},
+                 {"SHOT", 20, 15, 105, 460}, {"STAGE  5", 50, 8, 123, 203}, {"GAME OVER", 50, 15, 100, 200}});
+    add("name entry", {{"EXPERT RANKING", 40, 8, 55, 35}, {"NORMAL RANKING", 40, 8, 55, 35}, {" 5", 80, 4, 185, 95},
+                       {"ENTER YOUR NAME", 30, 3, 93, 193}});
+    add("name entry", {{widestChar, 20, 15, 30 * 13 + 15, 25 * 4 + 340}, {widestChar, 30, 15, 35 * 6 + 120, 250}},
+        false);
+
+    for (const Placed& t : texts) {
+        const TextCoverage& ink = font.Render(t.Row.Text, t.Row.Size, t.Italic);
+        int right = 0, bottom = 0;
+        for (const CoverageRun& run : ink.Runs) {
+            right = std::max(right, run.X + run.Length);
+            bottom = std::max(bottom, run.Y + 1);
+        }
+        EXPECT_LE(t.Row.X + right, SurfaceSize) << t.Screen << ": \"" << t.Row.Text << "\" size " << t.Row.Size;
+        EXPECT_LE(t.Row.Y + bottom, SurfaceSize) << t.Screen << ": \"" << t.Row.Text << "\" size " << t.Row.Size;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Starts the real game in a real X window (its own Xvfb when there is no DISPLAY), checks that
 # the window comes up at its size and shows a picture, then quits with Esc and checks that the
-# game ends cleanly and saved its settings.
+# game ends cleanly and saved its settings. Only the game's own window is looked at and sent keys:
+# other windows on the display are neither photographed nor typed into.
 # Usage: run-smoke.sh <path-to-novaray> [--installed]. Exit 0 passed, 77 skipped (no X server),
 # else failed. With --installed the game is run where it was installed, with a fresh per-user
 # data folder, and must save there.
 set -u
+
+# The game window's client area, width x height: the one place to change when the window does.
+window_size=480x499
 
 game=${1:?usage: run-smoke.sh <path-to-novaray> [--installed]}
 installed=0
@@ -14,7 +18,7 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 shot=${SMOKE_SCREENSHOT:-$(dirname "$game")/smoke-screenshot.png}
 
 fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
-for tool in xdotool import convert xwininfo; do
+for tool in xdotool import convert identify xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 [ -x "$game" ] || fail "no game at $game"
@@ -24,7 +28,11 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/novaray-smoke.XXXXXX")
 xvfb_pid="" game_pid=""
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        for _ in $(seq 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$game_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -65,30 +73,46 @@ fi
 SDL_AUDIODRIVER=dummy "$run_game" >"$work/game.log" 2>&1 &
 game_pid=$!
 
+# The game's own window: found by the game's process, not by whatever else the display shows.
 window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name "NOVA RAY" 2>/dev/null | head -n 1)
-[ -n "$window" ] || { cat "$work/game.log"; fail "no window named NOVA RAY within 20 s"; }
+[ -n "$window" ] || { cat "$work/game.log"; fail "no window of the game's process named NOVA RAY within 20 s"; }
 geometry=$(xwininfo -id "$window")
 width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
 echo "smoke: window $window, client area ${width}x${height}"
-[ "$width" = 480 ] && [ "$height" = 499 ] || fail "client area is ${width}x${height}, not 480x499"
+[ "${width}x${height}" = "$window_size" ] || fail "client area is ${width}x${height}, not $window_size"
 
 # The opening draws within its first frames; give it a couple of seconds.
 sleep 2.5
 kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log"; fail "the game ended by itself"; }
-import -window root "$shot" || fail "cannot take a screenshot"
-echo "smoke: screenshot at $shot"
+# On top, so no other window covers the part of the screen the window's picture is read from.
+xdotool windowraise "$window" 2>/dev/null
+sleep 0.3
+import -window "$window" "$shot" || fail "cannot take a picture of the game's window"
+echo "smoke: picture of the game's window at $shot"
+shot_size=$(identify -format '%wx%h' "$shot")
+[ "$shot_size" = "$window_size" ] || fail "the picture is $shot_size, not the window's $window_size"
 brightest=$(convert "$shot" -colorspace gray -format '%[fx:maxima]' info:)
-awk -v m="$brightest" 'BEGIN { exit !(m > 0) }' || fail "the screen is all black"
-echo "smoke: picture is not all black (brightest $brightest)"
+awk -v m="$brightest" 'BEGIN { exit !(m > 0) }' || fail "the game's window is all black"
+echo "smoke: the game's window is not all black (brightest $brightest)"
 
-# Esc quits. Held for a moment, as a person would press it.
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+# Esc quits. Sent to the game's window only, held for a moment as a person would press it.
+# xdotool types into a window that has the focus through the X server's test extension (the
+# server then holds the key until it is released) and into any other by events addressed to the
+# window itself. The game leaves on the press; a press made through the server is released the
+# same way once the game is gone, so Esc is not left held for the next window to see.
+focused=$(xdotool getwindowfocus 2>/dev/null)
+xdotool keydown --window "$window" Escape 2>/dev/null
+sleep 0.1
 for _ in $(seq 50); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
 done
+if [ "$focused" = "$window" ]; then
+    xdotool keyup Escape 2>/dev/null
+else
+    xdotool keyup --window "$window" Escape 2>/dev/null
+fi
 if kill -0 "$game_pid" 2>/dev/null; then
     fail "the game did not end within 5 s of Esc"
 fi

@@ -98,6 +98,7 @@ inline int CountEffects(const Game& g, int16_t kind) {
 // stars), which decide nothing in play; the twin test in soak_test.cpp checks exactly that.
 inline void PlayFrameUndrawn(Game& g) {
     UpdatePlayObjects(g);
+    if (g.HandOverDue != HandOver::None) return;
     AdvanceStageClock(g);
 }
 
@@ -113,7 +114,7 @@ protected:
 
 enum class Drawing { On, Off };
 
-// One pass of the mode the game is in, as the frame loop would run it; false once the game is over
+// One pass of the mode the game is in, as the frame loop would run it (hand-over included); false once the game is over
 // and the title is back (or any mode without a game in it). Play frames may leave out the drawing.
 inline bool StepGame(Game& g, Drawing drawing = Drawing::On) {
     switch (g.GameMode) {
@@ -122,6 +123,7 @@ inline bool StepGame(Game& g, Drawing drawing = Drawing::On) {
         case mode::Ending: EndingStep(g); break;
         default: return false;
     }
+    CarryOutHandOver(g);  // as the frame loop does right after the handler
     return g.GameMode == mode::Play || g.GameMode == mode::Pause || g.GameMode == mode::Ending;
 }
 

@@ -85,7 +85,7 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         throw std::runtime_error(NoDisplayText(nullptr));
     }
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
+    impl_->joysticks.Start();
     impl_->screen.Create(480, 499);
     impl_->audio.Open();
     impl_->folder = BaseFolder();
