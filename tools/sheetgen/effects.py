@@ -227,22 +227,32 @@ def red_ring():
 
 
 def charge_glow():
-    """Three cells of 32 x 16: cyan sparks drawn in toward the ship's nose at the bottom middle."""
+    """Three cells of 32 x 16: a ring of cyan sparks drawn in toward the ship's nose at the bottom middle.
+
+    The ring closes in from cell to cell (far, halfway, arriving), each spark trailing a streak back the
+    way it came, while the light at the nose grows; between two rings a few loose specks glitter."""
     w, h = 32, 16
-    gx, gy = 16.0, 14.0
+    gx, gy = 16.0, 15.0
     rng = Rng(71)
-    sparks = [(math.pi * (1.02 + 0.96 * i / 9.0) + rng.uniform(-0.12, 0.12), rng.random()) for i in range(10)]
+    rays = [math.pi * (1.04 + 0.92 * i / 8.0) + rng.uniform(-0.07, 0.07) for i in range(9)]
+    specks = [(rng.uniform(math.pi * 1.05, math.pi * 1.95), rng.uniform(5.0, 12.0)) for _ in range(6)]
     out = []
-    for f in range(3):
+    for f, (dist, heat) in enumerate(((11.0, 0.9), (7.5, 0.95), (4.2, 1.0))):
         field = [0.0] * (w * h)
-        for ang, phase in sparks:
-            t = (phase - f / 3.0) % 1.0  # 1: far out, 0: arrived
-            d = 3.0 + 12.0 * t
-            x, y = gx + 1.15 * d * math.cos(ang), gy + 0.8 * d * math.sin(ang)
-            heat = 0.55 + 0.45 * (1 - t)
-            _blob(field, w, h, x, y, 1.9, heat)
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                _blob(field, w, h, x + 1.5 * dx, y + 1.5 * dy, 1.0, heat * 0.6)
-        _blob(field, w, h, gx, gy, 2.6 + f, 0.9)
+
+        def at(ang, d):
+            return gx + 1.12 * d * math.cos(ang), gy + 0.98 * d * math.sin(ang)
+        for k, ang in enumerate(rays):
+            d = dist + (0.8 if k % 2 else 0.0)  # a ragged ring, not a drawn arc
+            for j in range(1, 4):  # the streak, fading outwards
+                x, y = at(ang, d + 1.1 * j)
+                _blob(field, w, h, x, y, 1.0, heat * (0.66 - 0.14 * j))
+            x, y = at(ang, d)
+            _blob(field, w, h, x, y, 1.7, heat)
+        for k, (ang, d) in enumerate(specks):
+            if k % 3 != f:
+                x, y = at(ang, d)
+                _blob(field, w, h, x, y, 1.2, 0.5)
+        _blob(field, w, h, gx, gy, 2.6 + 0.8 * f, 0.7 + 0.15 * f)
         out.append(_paint(field, CYAN_SPARK, w, h))
     return out
