@@ -112,37 +112,51 @@ def winged_craft():
 
 
 def armoured_craft():
-    """A blue armoured craft facing down: a heavy octagonal hull, shoulder plates, a visor with eyes."""
+    """A blue armoured craft facing down: a narrow hull between two heavy shoulder plates, set apart by
+    dark gaps, guns under the plates, engines at the back and a dark visor with two yellow eyes."""
     s = Solid(32, 32)
     cx = 16.0
-    shoulder = [(9.0, 6.0), (3.0, 8.0), (1.5, 13.0), (2.0, 22.0), (5.0, 25.0), (9.0, 23.0)]
-    s.part(polygon(shoulder), P.ARMOUR_BLUE, base=2.6, bevel=1.8)
-    s.part(polygon([(2 * cx - x, y) for x, y in shoulder]), P.ARMOUR_BLUE, base=2.2, bevel=1.8)
-    hull = mirrored([(12.0, 2.0), (8.0, 5.0), (6.5, 10.0), (6.5, 21.0), (9.0, 27.0), (12.5, 30.0)], cx)
-    s.part(hull, P.ARMOUR_BLUE, base=2.8, bevel=2.4, amp=2.6)
-    s.part(mirrored([(13.0, 6.0), (10.5, 8.0), (10.0, 15.0), (12.0, 17.0)], cx), P.ARMOUR_BLUE, base=3.6,
-           bevel=1.5, amp=1.6)
-    # plate seams
-    for x in range(8, 24):
-        if s.get(x, 18) is not None:
-            s.set(x, 18, P.ARMOUR_BLUE[1])
-    for y in (12, 16):
-        s.set(3, y, P.ARMOUR_BLUE[1])
-        s.set(4, y, P.ARMOUR_BLUE[1])
-        s.set(27, y, P.ARMOUR_BLUE[1])
-        s.set(28, y, P.ARMOUR_BLUE[1])
-    # the visor: a dark band across the front with two yellow eyes
-    s.part(mirrored([(15.0, 20.5), (10.0, 21.0), (10.5, 24.5), (15.0, 25.0)], cx), P.ARMOUR_BLUE[:2], base=0,
-           amp=0.6)
-    for x in (11, 12, 13):
-        s.set(x, 22, P.EYE_YELLOW[2])
-        s.set(x, 23, P.EYE_YELLOW[1])
-    for x in (18, 19, 20):
-        s.set(x, 22, P.EYE_YELLOW[2])
-        s.set(x, 23, P.EYE_YELLOW[1])
-    s.set(12, 22, P.EYE_YELLOW[3])
-    s.set(19, 22, P.EYE_YELLOW[3])
+    blue, grey = P.ARMOUR_BLUE, P.STEEL_GREY
+
+    def shoulder(m):
+        right = m(0) > cx
+        flip = lambda pts: [(m(x), y) for x, y in pts]
+        # the gun under the plate, its muzzle pointing at the player
+        s.part(polygon(flip([(3.5, 20.0), (6.5, 20.0), (6.5, 28.5), (3.5, 28.5)])), grey, base=2.4, bevel=1.0,
+               amp=1.6)
+        plate = polygon(flip([(10.0, 4.0), (6.5, 5.0), (2.0, 8.5), (0.8, 13.5), (1.2, 20.5), (3.5, 24.0),
+                              (8.0, 24.5), (10.0, 20.0)]))
+        s.part(plate, blue, base=2.2 if right else 2.8, bevel=1.8, amp=2.6)
+        # its lower half is a second, darker plate hung under the first
+        lower = polygon(flip([(0.0, 14.6), (10.5, 13.6), (10.5, 26.0), (0.0, 26.0)]))
+        s.part(lambda x, y: plate(x, y) and lower(x, y), blue, base=1.7 if right else 2.2, bevel=1.4,
+               amp=1.8)
+    _both_sides(shoulder, cx)
+    hull = mirrored([(14.0, 1.5), (12.0, 4.0), (11.2, 11.0), (11.4, 22.0), (13.0, 28.0), (15.2, 31.0)], cx)
+    s.part(hull, blue, base=2.8, bevel=2.0, amp=2.6)
+    # the raised back plate of the hull
+    s.part(mirrored([(15.0, 4.5), (13.2, 6.5), (13.0, 13.5), (15.0, 15.0)], cx), blue, base=3.8, bevel=1.2,
+           amp=1.4)
+    # the visor across the front
+    s.part(mirrored([(15.5, 19.5), (12.0, 20.0), (12.2, 24.0), (15.5, 24.5)], cx), blue[:2], base=0.2, amp=0.6)
     s.outline(P.OUTLINE)
+
+    # seams: the shoulder plates are two plates each, the hull has a joint behind the visor
+    def seams(m):
+        _seam(s, blue, m(2), 14, m(9), 13, blue[1], blue[5])
+        _seam(s, blue, m(3), 21, m(9), 19, blue[1])
+    _both_sides(seams, cx)
+    _seam(s, blue, 12, 17, 19, 17, blue[1], blue[4])
+    # engines at the back and the eyes in the visor
+    for x in (13, 14, 17, 18):
+        s.set(x, 1, P.EXHAUST_RED[3])
+    s.set(13, 0, P.EXHAUST_RED[1])
+    s.set(18, 0, P.EXHAUST_RED[1])
+    for x0 in (13, 17):
+        s.set(x0, 21, P.EYE_YELLOW[2])
+        s.set(x0 + 1, 21, P.EYE_YELLOW[3])
+        s.set(x0, 22, P.EYE_YELLOW[1])
+        s.set(x0 + 1, 22, P.EYE_YELLOW[2])
     return s
 
 
