@@ -7,8 +7,9 @@ from .raster import Solid, ellipse, mirrored, polygon, transformed
 
 # --- the player's fighter: 3 cells of 32 x 32 (level, banked right, banked left) ------------------
 
-# A banked ship: the wing on the side it rolls to is foreshortened most; the picture slides that way.
-BANK_DIP, BANK_LIFT, BANK_SHIFT = 0.64, 0.94, 1.0
+# A banked ship: both wings are foreshortened, the one on the side it rolls to most; the picture slides
+# that way.
+BANK_DIP, BANK_LIFT, BANK_SHIFT = 0.66, 0.8, 1.0
 
 
 def _bank_scale(u, bank):
