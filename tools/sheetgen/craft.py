@@ -202,9 +202,9 @@ def warship():
     # trailing fins first, so the wings and hull overlap their roots
     def fins(m):
         right = m(0) > cx
-        s.part(polygon(flip([(4.0, 25.0), (2.5, 8.0), (4.0, 4.5), (7.5, 5.5), (13.0, 20.0)], m)), teal,
+        s.part(polygon(flip([(4.0, 25.0), (0.6, 14.0), (1.0, 10.5), (3.8, 10.5), (13.0, 20.0)], m)), teal,
                base=1.9 if right else 2.4, bevel=1.6)
-        s.part(polygon(flip([(15.0, 18.0), (14.0, 5.0), (16.0, 1.5), (18.8, 3.0), (22.0, 15.0)], m)), teal,
+        s.part(polygon(flip([(15.5, 18.0), (9.5, 6.0), (10.5, 3.0), (13.5, 3.5), (22.5, 15.0)], m)), teal,
                base=1.9 if right else 2.4, bevel=1.6)
     _both_sides(fins, cx)
 
@@ -266,8 +266,8 @@ def warship():
         _seam(s, teal, m(21), 25, m(5), 28, dark, lip)
         _seam(s, teal, m(18), 17, m(18), 24, dark)
         _seam(s, teal, m(9), 22, m(9), 30, dark)
-        _seam(s, teal, m(5.5), 10, m(9), 19, dark)  # down the outer fin
-        _seam(s, teal, m(17), 5, m(19), 13, dark)
+        _seam(s, teal, m(2.5), 13, m(8), 20, dark)  # down the fins
+        _seam(s, teal, m(12), 5, m(18), 14, dark)
     _both_sides(wing_lines, cx)
 
     # the red eyes of the bow and lamps at the wing tips

@@ -186,7 +186,7 @@ def yellow_fireball():
     return burst(YELLOW_FIRE, 23, [
         dict(core=(17, 1.35, 0.0, 0.0), sparks=(0.9, 1.0, 1.0)),
         dict(core=(27, 1.25, 0.1, 0.0), sparks=(0.85, 1.0, 0.85)),
-        dict(core=(33, 0.95, 0.4, 0.0), sparks=(0.6, 0.9, 0.7)),
+        dict(core=(33, 1.05, 0.35, 0.0), sparks=(0.6, 0.9, 0.7)),
         # the fire is out: embers scattered over the ground it covered, the ground showing between them
         dict(ring=(30, 7.0, 0.66, 0.4), sparks=(0.6, 0.5, 0.55), embers=(10, 8, 30, 2.2, 0.6), reach=44,
              ramp=EMBER),
