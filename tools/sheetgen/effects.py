@@ -178,7 +178,7 @@ def orange_explosion():
         # torn apart: a smaller hot heart, puffs of flame round it, the fragments further out
         dict(core=(15, 0.9, 0.1, 0.0), billows=(10, 16, 5.5, 0.78), sparks=(0.8, 0.8, 0.7)),
         # dying: a few small dark embers where the puffs were
-        dict(sparks=(0.5, 0.45, 0.5), embers=(11, 6, 24, 2.4, 0.58), reach=44, ramp=EMBER),
+        dict(sparks=(0.5, 0.6, 0.55), embers=(14, 6, 26, 2.4, 0.58), reach=44, ramp=EMBER),
     ], frags=16, reach=40, frag_size=3.4)
 
 
@@ -201,7 +201,7 @@ def boss_blast():
         # breaking up: ragged tongues of flame round a small hot heart, embers flung out
         dict(core=(12, 0.9, 0.0, 0.0), ring=(32, 9.0, 0.9, 0.25), sparks=(0.65, 0.7, 0.6),
              embers=(10, 16, 40, 2.2, 0.6), ramp=EMBER),
-        dict(sparks=(0.5, 0.4, 0.45), embers=(12, 8, 38, 2.0, 0.52), reach=44, ramp=EMBER),
+        dict(sparks=(0.5, 0.45, 0.5), embers=(16, 8, 38, 2.2, 0.54), reach=44, ramp=EMBER),
     ], frags=26, reach=46, frag_size=4.0)
 
 
