@@ -7,8 +7,9 @@ from .raster import Solid, ellipse, mirrored, polygon, transformed
 
 # --- the player's fighter: 3 cells of 32 x 32 (level, banked right, banked left) ------------------
 
-# A banked ship: the wing on the side it rolls to is foreshortened most; the picture slides that way.
-BANK_DIP, BANK_LIFT, BANK_SHIFT = 0.64, 0.94, 1.0
+# A banked ship: both wings are foreshortened, the one on the side it rolls to most; the picture slides
+# that way.
+BANK_DIP, BANK_LIFT, BANK_SHIFT = 0.66, 0.8, 1.0
 
 
 def _bank_scale(u, bank):
@@ -112,78 +113,170 @@ def winged_craft():
 
 
 def armoured_craft():
-    """A blue armoured craft facing down: a heavy octagonal hull, shoulder plates, a visor with eyes."""
+    """A blue armoured craft facing down: a narrow hull between two heavy shoulder plates, set apart by
+    dark gaps, guns under the plates, engines at the back and a dark visor with two yellow eyes."""
     s = Solid(32, 32)
     cx = 16.0
-    shoulder = [(9.0, 6.0), (3.0, 8.0), (1.5, 13.0), (2.0, 22.0), (5.0, 25.0), (9.0, 23.0)]
-    s.part(polygon(shoulder), P.ARMOUR_BLUE, base=2.6, bevel=1.8)
-    s.part(polygon([(2 * cx - x, y) for x, y in shoulder]), P.ARMOUR_BLUE, base=2.2, bevel=1.8)
-    hull = mirrored([(12.0, 2.0), (8.0, 5.0), (6.5, 10.0), (6.5, 21.0), (9.0, 27.0), (12.5, 30.0)], cx)
-    s.part(hull, P.ARMOUR_BLUE, base=2.8, bevel=2.4, amp=2.6)
-    s.part(mirrored([(13.0, 6.0), (10.5, 8.0), (10.0, 15.0), (12.0, 17.0)], cx), P.ARMOUR_BLUE, base=3.6,
-           bevel=1.5, amp=1.6)
-    # plate seams
-    for x in range(8, 24):
-        if s.get(x, 18) is not None:
-            s.set(x, 18, P.ARMOUR_BLUE[1])
-    for y in (12, 16):
-        s.set(3, y, P.ARMOUR_BLUE[1])
-        s.set(4, y, P.ARMOUR_BLUE[1])
-        s.set(27, y, P.ARMOUR_BLUE[1])
-        s.set(28, y, P.ARMOUR_BLUE[1])
-    # the visor: a dark band across the front with two yellow eyes
-    s.part(mirrored([(15.0, 20.5), (10.0, 21.0), (10.5, 24.5), (15.0, 25.0)], cx), P.ARMOUR_BLUE[:2], base=0,
-           amp=0.6)
-    for x in (11, 12, 13):
-        s.set(x, 22, P.EYE_YELLOW[2])
-        s.set(x, 23, P.EYE_YELLOW[1])
-    for x in (18, 19, 20):
-        s.set(x, 22, P.EYE_YELLOW[2])
-        s.set(x, 23, P.EYE_YELLOW[1])
-    s.set(12, 22, P.EYE_YELLOW[3])
-    s.set(19, 22, P.EYE_YELLOW[3])
+    blue, grey = P.ARMOUR_BLUE, P.STEEL_GREY
+
+    def shoulder(m):
+        right = m(0) > cx
+        flip = lambda pts: [(m(x), y) for x, y in pts]
+        # the gun under the plate, its muzzle pointing at the player
+        s.part(polygon(flip([(3.5, 20.0), (6.5, 20.0), (6.5, 28.5), (3.5, 28.5)])), grey, base=2.4, bevel=1.0,
+               amp=1.6)
+        plate = polygon(flip([(10.0, 4.0), (6.5, 5.0), (2.0, 8.5), (0.8, 13.5), (1.2, 20.5), (3.5, 24.0),
+                              (8.0, 24.5), (10.0, 20.0)]))
+        s.part(plate, blue, base=2.2 if right else 2.8, bevel=1.8, amp=2.6)
+        # its lower half is a second, darker plate hung under the first
+        lower = polygon(flip([(0.0, 14.6), (10.5, 13.6), (10.5, 26.0), (0.0, 26.0)]))
+        s.part(lambda x, y: plate(x, y) and lower(x, y), blue, base=1.7 if right else 2.2, bevel=1.4,
+               amp=1.8)
+    _both_sides(shoulder, cx)
+    hull = mirrored([(14.0, 1.5), (12.0, 4.0), (11.2, 11.0), (11.4, 22.0), (13.0, 28.0), (15.2, 31.0)], cx)
+    s.part(hull, blue, base=2.8, bevel=2.0, amp=2.6)
+    # the raised back plate of the hull
+    s.part(mirrored([(15.0, 4.5), (13.2, 6.5), (13.0, 13.5), (15.0, 15.0)], cx), blue, base=3.8, bevel=1.2,
+           amp=1.4)
+    # the visor across the front
+    s.part(mirrored([(15.5, 19.5), (12.0, 20.0), (12.2, 24.0), (15.5, 24.5)], cx), blue[:2], base=0.2, amp=0.6)
     s.outline(P.OUTLINE)
+
+    # seams: the shoulder plates are two plates each, the hull has a joint behind the visor
+    def seams(m):
+        _seam(s, blue, m(2), 14, m(9), 13, blue[1], blue[5])
+        _seam(s, blue, m(3), 21, m(9), 19, blue[1])
+    _both_sides(seams, cx)
+    _seam(s, blue, 12, 17, 19, 17, blue[1], blue[4])
+    # engines at the back and the eyes in the visor
+    for x in (13, 14, 17, 18):
+        s.set(x, 1, P.EXHAUST_RED[3])
+    s.set(13, 0, P.EXHAUST_RED[1])
+    s.set(18, 0, P.EXHAUST_RED[1])
+    for x0 in (13, 17):
+        s.set(x0, 21, P.EYE_YELLOW[2])
+        s.set(x0 + 1, 21, P.EYE_YELLOW[3])
+        s.set(x0, 22, P.EYE_YELLOW[1])
+        s.set(x0 + 1, 22, P.EYE_YELLOW[2])
     return s
 
 
+def _line_pixels(x0, y0, x1, y1):
+    n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
+    return [(int(round(x0 + (x1 - x0) * t / max(n - 1, 1))), int(round(y0 + (y1 - y0) * t / max(n - 1, 1))))
+            for t in range(n)]
+
+
+def _seam(s, plating, x0, y0, x1, y1, dark, lit=None, lit_step=(0, 1)):
+    """A panel line scribed into the plating (only over pixels of the plating's colours), with the lit
+    lip of the next plate beside it."""
+    plate = set(plating)
+    for x, y in _line_pixels(x0, y0, x1, y1):
+        if s.get(x, y) in plate:
+            s.set(x, y, dark)
+    if lit is None:
+        return
+    for x, y in _line_pixels(x0, y0, x1, y1):
+        lx, ly = x + lit_step[0], y + lit_step[1]
+        if s.get(lx, ly) in plate and s.get(lx, ly) != dark:
+            s.set(lx, ly, lit)
+
+
+def _both_sides(fn, cx):
+    """Runs fn(mirror) for the left half (mirror = identity) and the right half of a symmetric craft."""
+    fn(lambda x: x)
+    fn(lambda x: 2 * cx - x)
+
+
 def warship():
-    """The boss of stages 1 to 4: a large teal warship facing down, red eyes, spines trailing behind."""
+    """The boss of stages 1 to 4: a heavy teal warship bearing down, bow at the bottom. Swept wings with
+    thick fins trailing behind them, plated hull with panel lines, grey gun turrets on the wings, red
+    sensor eyes at the bow and three engines glowing at the stern."""
     s = Solid(64, 64)
     cx = 32.0
-    spines = [((30.0, 17.0), (34.0, 17.0), (32.0, 1.0)), ((23.5, 19.0), (28.0, 15.5), (19.0, 2.5)),
-              ((17.0, 25.5), (21.0, 19.5), (7.0, 7.0)), ((12.5, 34.0), (15.5, 27.5), (1.5, 17.0))]
-    for (a, b, tip) in spines:
-        s.part(polygon([a, tip, b]), P.WARSHIP_TEAL, base=2.0, bevel=1.2)
-        s.part(polygon([(2 * cx - a[0], a[1]), (2 * cx - tip[0], tip[1]), (2 * cx - b[0], b[1])]),
-               P.WARSHIP_TEAL, base=1.6, bevel=1.2)
-    fin = [(20.0, 26.0), (8.0, 34.0), (2.0, 44.0), (4.0, 50.0), (12.0, 46.0), (21.0, 46.0)]
-    s.part(polygon(fin), P.WARSHIP_TEAL, base=2.3, bevel=2.0)
-    s.part(polygon([(2 * cx - x, y) for x, y in fin]), P.WARSHIP_TEAL, base=1.9, bevel=2.0)
-    hull = mirrored([(30.0, 12.0), (23.0, 16.0), (17.0, 26.0), (15.5, 38.0), (19.0, 50.0), (25.0, 58.0),
-                     (30.0, 62.0)], cx)
-    s.part(hull, P.WARSHIP_TEAL, base=2.6, bevel=4.0, amp=2.8)
-    ridge = mirrored([(31.0, 14.0), (28.5, 20.0), (28.0, 34.0), (30.5, 38.0)], cx)
-    s.part(ridge, P.WARSHIP_TEAL, base=3.6, bevel=1.5, amp=1.5)
-    # the face: a dark brow plate, two red eyes, a jaw slot
-    brow = mirrored([(31.0, 39.0), (22.0, 40.0), (20.5, 46.0), (24.0, 50.0), (30.0, 51.0)], cx)
-    s.part(brow, P.WARSHIP_TEAL[:3], base=0.8, bevel=1.4, amp=1.2)
-    for ex in (-1, 1):
-        eye = polygon([(cx + ex * 3.0, 43.5), (cx + ex * 9.5, 42.0), (cx + ex * 9.0, 46.0), (cx + ex * 4.0, 46.5)])
-        s.part(eye, P.EYE_RED, base=2.0, amp=1.4)
-    for ex in (25, 38):
-        s.set(ex, 43, P.EYE_RED[3])
-    # panel seams along the flanks and a row of lamps on each fin
-    for ex in (-1, 1):
-        for k in range(5):
-            s.set(int(cx + ex * (13.5 - 0.4 * k)) - (1 if ex < 0 else 0), 27 + 2 * k, P.WARSHIP_TEAL[1])
-        for k, (x, y) in enumerate(((10.5, 40.5), (7.5, 43.5), (13.5, 41.5))):
-            px = int(x) if ex < 0 else int(2 * cx - x)
-            s.set(px, int(y), P.EYE_RED[2 if k == 0 else 1])
-    for x in range(29, 35):
-        s.set(x, 55, P.WARSHIP_TEAL[0])
-    s.set(29, 56, P.WARSHIP_TEAL[0])
-    s.set(34, 56, P.WARSHIP_TEAL[0])
+    teal, grey = P.WARSHIP_TEAL, P.STEEL_GREY
+
+    def flip(points, m):
+        return [(m(x), y) for x, y in points]
+
+    # trailing fins first, so the wings and hull overlap their roots
+    def fins(m):
+        right = m(0) > cx
+        s.part(polygon(flip([(4.0, 25.0), (0.6, 14.0), (1.0, 10.5), (3.8, 10.5), (13.0, 20.0)], m)), teal,
+               base=1.9 if right else 2.4, bevel=1.6)
+        s.part(polygon(flip([(15.5, 18.0), (9.5, 6.0), (10.5, 3.0), (13.5, 3.5), (22.5, 15.0)], m)), teal,
+               base=1.9 if right else 2.4, bevel=1.6)
+    _both_sides(fins, cx)
+
+    def wing(m):
+        right = m(0) > cx
+        s.part(polygon(flip([(24.0, 13.0), (12.0, 17.5), (4.0, 22.0), (1.5, 27.5), (2.5, 34.0), (8.0, 37.5),
+                             (24.0, 45.0)], m)), teal, base=2.1 if right else 2.6, bevel=2.2, amp=2.4)
+        # a raised armour plate along the wing's leading edge
+        s.part(polygon(flip([(23.0, 38.0), (8.5, 33.0), (4.0, 31.5), (4.5, 34.0), (9.0, 37.0), (23.0, 43.5)], m)),
+               teal, base=3.2, bevel=1.2, amp=1.5)
+    _both_sides(wing, cx)
+
+    hull = mirrored([(28.0, 3.5), (24.5, 7.0), (22.5, 16.0), (21.5, 30.0), (22.5, 44.0), (24.5, 53.0),
+                     (28.0, 59.5), (31.0, 62.5)], cx)
+    s.part(hull, teal, base=2.6, bevel=3.0, amp=2.6)
+    # the raised spine down the middle of the hull
+    s.part(mirrored([(30.0, 7.0), (27.0, 11.0), (26.5, 36.0), (29.0, 41.0)], cx), teal, base=3.5, bevel=1.6,
+           amp=1.7)
+    # the bow: a dark armoured prow with the sensor eyes
+    s.part(mirrored([(31.0, 42.0), (25.5, 44.0), (24.5, 51.0), (27.5, 57.5), (31.0, 60.0)], cx), teal[:4],
+           base=1.0, bevel=1.5, amp=1.6)
+
+    # engines at the stern: grey housings with hot exhaust inside
+    for ex in (26.0, 32.0, 38.0):
+        s.part(ellipse(ex, 4.8, 3.1, 3.4), grey, base=2.2, bevel=1.2, amp=2.0)
+        s.part(ellipse(ex, 4.4, 1.7, 2.0), P.EXHAUST_RED, dome=True, base=2.8, amp=1.8)
+    for ex in (26, 32, 38):
+        s.set(ex - 1, 4, P.LIGHT_YELLOW[3])
+        s.set(ex - 1, 3, P.LIGHT_YELLOW[2])
+
+    # gun turrets on the wings, barrels pointing down at the player
+    def turret(m):
+        tx = m(13.0)
+        s.part(polygon([(tx - 1.0, 29.0), (tx + 1.0, 29.0), (tx + 1.0, 36.5), (tx - 1.0, 36.5)]), grey, base=2.0,
+               bevel=1.0, amp=1.5)
+        s.part(ellipse(tx, 27.5, 3.6, 3.3), grey, dome=True, base=2.4, amp=2.2)
+    _both_sides(turret, cx)
+
     s.outline(P.OUTLINE)
+
+    # panel lines: across the hull, along the wings, round the spine; each with a lit lip below
+    dark, lip = teal[1], teal[5]
+    for y in (13, 22, 31):
+        _seam(s, teal, 23, y, 26, y, dark, lip)
+        _seam(s, teal, 38, y, 41, y, dark, lip)
+    _seam(s, teal, 25, 42, 39, 42, teal[0], lip)
+    _seam(s, teal, 29, 57, 35, 57, teal[0])
+    _seam(s, teal, 32, 11, 32, 36, teal[2])  # the spine's two plates
+    # vents on the flanks and rivets along the spine
+    for y in (34, 36, 38):
+        _seam(s, teal, 23, y, 25, y, teal[0])
+        _seam(s, teal, 39, y, 41, y, teal[0])
+    for y in (16, 26):
+        s.set(28, y, teal[5])
+        s.set(35, y, teal[4])
+
+    def wing_lines(m):
+        _seam(s, teal, m(22), 17, m(8), 22, dark, lip)
+        _seam(s, teal, m(21), 25, m(5), 28, dark, lip)
+        _seam(s, teal, m(18), 17, m(18), 24, dark)
+        _seam(s, teal, m(9), 22, m(9), 30, dark)
+        _seam(s, teal, m(2.5), 13, m(8), 20, dark)  # down the fins
+        _seam(s, teal, m(12), 5, m(18), 14, dark)
+    _both_sides(wing_lines, cx)
+
+    # the red eyes of the bow and lamps at the wing tips
+    def eyes(m):
+        for x, y, k in ((27, 47, 2), (28, 47, 3), (29, 48, 2), (27, 48, 1), (28, 48, 2), (29, 49, 1)):
+            s.set(int(m(x + 0.5) - 0.5), y, P.EYE_RED[k])
+        s.set(int(m(3.5) - 0.5), 29, P.EYE_RED[2])
+        s.set(int(m(3.5) - 0.5), 30, P.EYE_RED[1])
+    _both_sides(eyes, cx)
     return s
 
 

@@ -19,25 +19,35 @@ LABEL_GLYPHS = {
 }
 
 
-def label(text, w, h, top, bottom, edge, slant=True):
+# Taller letters for the doubled-points label, which has only two: they fill its 15 pixels of height.
+TALL_GLYPHS = {
+    "x": [".......", ".......", ".......", ".......", ".......", ".......", "##...##", "###.###", ".#####.",
+          "..###..", ".#####.", "###.###", "##...##"],
+    "2": [".#######.", "#########", "###...###", "###...###", "......###", ".....###.", "....###..",
+          "...###...", "..###....", ".###.....", "###......", "#########", "#########"],
+}
+
+
+def label(text, w, h, top, bottom, edge, slant=True, glyph_set=LABEL_GLYPHS, gap=2):
     """An opaque label on black: letters shaded from top to bottom colour, a dark edge round them."""
-    glyphs = [LABEL_GLYPHS[c] for c in text]
-    gap = 2
-    width = sum(len(g[0]) for g in glyphs) + gap * (len(glyphs) - 1) + (2 if slant else 0)
+    glyphs = [glyph_set[c] for c in text]
+    rows = len(glyphs[0])
+    lean_most = (rows - 1) // 4 if slant else 0
+    width = sum(len(g[0]) for g in glyphs) + gap * (len(glyphs) - 1) + lean_most
     ox = (w - width) // 2 + 1
-    oy = (h - 10) // 2
+    oy = (h - rows) // 2
     ink = set()
     x0 = ox
     for g in glyphs:
         for y, row in enumerate(g):
-            lean = (9 - y) // 4 if slant else 0  # a slight forward lean
+            lean = (rows - 1 - y) // 4 if slant else 0  # a slight forward lean
             for x, ch in enumerate(row):
                 if ch == "#":
                     ink.add((x0 + x + lean, oy + y))
         x0 += len(g[0]) + gap
     glow = Glow(w, h)
     for (x, y) in ink:
-        t = (y - oy) / 9.0
+        t = (y - oy) / float(rows - 1)
         glow.put(x, y, lerp_colour(top, bottom, t), 1.0)
     # the dark edge below and to the right keeps the letters readable over stars and fire
     for (x, y) in ink:
@@ -49,7 +59,8 @@ def label(text, w, h, top, bottom, edge, slant=True):
 
 
 def double_points_label():
-    return label("x2", 25, 15, hexrgb("fffac0"), hexrgb("f0b000"), hexrgb("3a2000"))
+    return label("x2", 25, 15, hexrgb("fffac0"), hexrgb("f0b000"), hexrgb("3a2000"), glyph_set=TALL_GLYPHS,
+                 gap=1)
 
 
 def extra_ship_label():
