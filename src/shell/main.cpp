@@ -19,6 +19,7 @@ int RunGame() {
     } catch (const nova::GameQuit&) {
         // QuitGame or the window's close: everything is restored; fall through to shut down.
     }
+    nova::SdlPlatform::LeaveWithin(800);  // no driver may hold the way out
     return 0;
 }
 }  // namespace

@@ -14,6 +14,8 @@ class SdlPlatform : public Platform {
 public:
     SdlPlatform();  // throws std::runtime_error when there is no display to open a window on
     ~SdlPlatform() override;
+    // The game has ended: from now on the process ends within `ms`, however the shutdown goes.
+    static void LeaveWithin(uint32_t ms);
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
