@@ -54,7 +54,7 @@ soak: deps
 	cmake -S . -B $(ASAN_BUILD) -DNOVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 NOVA_SOAK_SECONDS=$(SOAK_SECONDS) \
-	  ./novaray_tests --gtest_filter='Soak*.TimedRandomGames*' --gtest_also_run_disabled_tests
+	  ./novaray_tests --gtest_filter='SoakTest.DISABLED_TimedRandomGames' --gtest_also_run_disabled_tests
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
