@@ -53,7 +53,8 @@ SOAK_SECONDS ?= 300
 soak: deps
 	cmake -S . -B $(ASAN_BUILD) -DNOVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 NOVA_SOAK_SECONDS=$(SOAK_SECONDS) \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
+	  NOVA_SOAK_SECONDS=$(SOAK_SECONDS) \
 	  ./novaray_tests --gtest_filter='SoakTest.DISABLED_TimedRandomGames' --gtest_also_run_disabled_tests
 
 clean:
