@@ -34,6 +34,9 @@ TEST(SdlExit, InterruptTerminateAndHangUpEachCloseTheGameAtTheNextPump) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
+        // A game started in the background by a script inherits SIGINT ignored and keeps it so;
+        // this test is about a game started from a terminal or a desktop.
+        std::signal(signal, SIG_DFL);
         SdlPlatform platform;
         CloseSink sink;
         platform.SetMessageSink(&sink);
