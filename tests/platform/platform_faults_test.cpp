@@ -78,7 +78,7 @@ TEST(PlatformFaults, TheGamePlaysOnAndReadsAGoneDeviceAsIdle) {
         for (int n = 1; n <= 10; ++n) {
             char name[16];
             std::snprintf(name, sizeof name, "s%02d.wav", n);
-            platform.PlayWave(platform.ProgramFolder() / "d" / name);
+            platform.PlayWave(std::filesystem::path(NOVA_SOURCE_DIR) / "d" / name);
         }
         EXPECT_EQ(platform.QueuedAudioBytes() > 0, c.audioExpected);
         stick.PullOut();
