@@ -8,7 +8,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 # Further cmake settings of your own, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 CMAKE_FLAGS ?=
 
-.PHONY: deps deps-play configure build run install unit asan test bench pacing clean
+.PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -78,5 +78,28 @@ bench: build
 pacing: build
 	cmake --build $(BUILD) --target pacing
 
+# The data-file fuzzer (clang, libFuzzer, ASan+UBSan) for FUZZ_SECONDS on FUZZ_JOBS workers,
+# starting from the seed corpus in fuzz/corpus; what it finds lands in $(FUZZ_BUILD)/findings.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS    ?= 4
+FUZZ_SETTINGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DNOVA_FUZZ=ON \
+  -DNOVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOVA_WERROR=$(WERROR)
+fuzz-build: deps
+	$(call configure_if_needed,$(FUZZ_BUILD),$(FUZZ_SETTINGS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target novaray_fuzz_data_files
+
+fuzz: fuzz-build
+	bash fuzz/run-fuzz $(FUZZ_BUILD)/fuzz/novaray_fuzz_data_files $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Random-input games on the headless platform under ASan and LeakSanitizer for SOAK_SECONDS.
+SOAK_SECONDS ?= 300
+soak: deps
+	$(call configure_if_needed,$(ASAN_BUILD),$(ASAN_SETTINGS))
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
+	  NOVA_SOAK_SECONDS=$(SOAK_SECONDS) \
+	  ./novaray_tests --gtest_filter='SoakTest.DISABLED_TimedRandomGames' --gtest_also_run_disabled_tests
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -16,10 +16,6 @@ namespace nova {
 
 namespace {
 
-// Far above any file the game writes (16 names of 14 bytes); a bigger file is read only
-// this far, so a damaged one never makes us allocate what it claims.
-constexpr std::size_t MaxDataFileBytes = 64 * 1024;
-
 // Reads fields from a byte buffer; every read says whether the field was there whole.
 class ByteReader {
 public:
@@ -48,6 +44,8 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 void PutI16(std::vector<uint8_t>& out, int16_t v) { PutU16(out, static_cast<uint16_t>(v)); }
+
+}  // namespace
 
 // A record that is not there whole, and every record after it, keep the values they had
 // (the factory ranking at start-up).
@@ -101,10 +99,12 @@ std::vector<uint8_t> OptionFileBytes(const Game& g) {
     return out;
 }
 
-}  // namespace
-
 std::filesystem::path DataFilePath(Game& g, int16_t kind) {
     return g.platform.DataFolder() / (kind == datafile::Score ? "score.dat" : "option.dat");
+}
+
+void RemoveStaleSaveFiles(Game& g) {
+    RemoveStaleTemporaryFiles(g.platform.DataFolder(), {"score.dat", "option.dat"});
 }
 
 bool DataFileExists(Game& g, int16_t kind) {
@@ -114,7 +114,8 @@ bool DataFileExists(Game& g, int16_t kind) {
 
 void LoadDataFile(Game& g, int16_t kind) {
     if (kind != datafile::Score && kind != datafile::Option) return;
-    const auto bytes = ReadFileCapped(DataFilePath(g, kind), MaxDataFileBytes);
+    const std::size_t cap = kind == datafile::Score ? MaxScoreFileBytes : MaxOptionFileBytes;
+    const auto bytes = ReadFileCapped(DataFilePath(g, kind), cap);
     if (!bytes) return;  // unreadable: the built-in values stay
     if (kind == datafile::Score)
         ReadScoreRecords(g, *bytes);
@@ -124,12 +125,12 @@ void LoadDataFile(Game& g, int16_t kind) {
 
 void SaveDataFile(Game& g, int16_t kind) {
     if (kind == datafile::Score) {
-        WriteFileDurably(DataFilePath(g, kind), ScoreFileBytes(g));
+        SaveFile(DataFilePath(g, kind), ScoreFileBytes(g));
     } else if (kind == datafile::Option) {
         g.Options[opt::Difficulty] = g.Difficulty;
         g.Options[opt::FrameWait] = g.FrameWait;
         g.Options[opt::ChargeType] = g.ChargeType;
-        WriteFileDurably(DataFilePath(g, kind), OptionFileBytes(g));
+        SaveFile(DataFilePath(g, kind), OptionFileBytes(g));
     }
     // A failed save changes nothing on disk and is not reported.
 }

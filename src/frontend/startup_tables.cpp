@@ -74,6 +74,7 @@ void InitStartupTables(Game& g) {
     SetDefaultOptions(g);
     for (int i = 0; i < 16; ++i) SetFactoryRankEntry(g, i);
 
+    RemoveStaleSaveFiles(g);
     if (DataFileExists(g, datafile::Score)) LoadDataFile(g, datafile::Score);
     if (DataFileExists(g, datafile::Option)) {
         LoadDataFile(g, datafile::Option);

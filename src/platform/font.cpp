@@ -3,8 +3,12 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include "platform/bitmap_face.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -78,6 +82,18 @@ bool FindFace(std::string& file, int& index, unsigned& widthDpi) {
     return false;
 }
 
+// Said once per run: which faces were looked for and where they come from.
+void ReportMissingFont() {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
+    std::string looked;
+    for (const FaceChoice& choice : FaceChoices) looked += std::string(looked.empty() ? "" : ", ") + choice.Pattern;
+    std::fprintf(stderr,
+                 "novaray: no usable font found (looked for %s through fontconfig); texts are drawn with the "
+                 "game's own bitmap face. Install fonts-ipafont-gothic or fonts-vlgothic for the real one.\n",
+                 looked.c_str());
+}
+
 std::string CacheKey(std::string_view utf8, int size, bool italic) {
     std::string key(utf8);
     key += '\0';
@@ -144,13 +160,14 @@ FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
     std::string file;
     int index = 0;
     unsigned widthDpi = HeightDpi;
-    if (!FindFace(file, index, widthDpi)) return;
-    if (TTF_Init() != 0) return;
-    impl_->ttfReady = true;
-    impl_->file = file;
-    impl_->faceIndex = index;
-    impl_->widthDpi = widthDpi;
-    if (!impl_->FontFor(20, false)) impl_->file.clear();  // the file would not open
+    if (FindFace(file, index, widthDpi) && TTF_Init() == 0) {
+        impl_->ttfReady = true;
+        impl_->file = file;
+        impl_->faceIndex = index;
+        impl_->widthDpi = widthDpi;
+        if (!impl_->FontFor(20, false)) impl_->file.clear();  // the file would not open
+    }
+    if (!Available()) ReportMissingFont();
 }
 
 FontRasterizer::~FontRasterizer() = default;
@@ -158,13 +175,15 @@ FontRasterizer::~FontRasterizer() = default;
 bool FontRasterizer::Available() const { return impl_->ttfReady && !impl_->file.empty(); }
 
 const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool italic) {
-    if (!Available() || utf8.empty() || size < 1 || size > MaxTextSize) return impl_->empty;
+    if (utf8.empty() || size < 1 || size > MaxTextSize) return impl_->empty;
     std::string key = CacheKey(utf8, size, italic);
     if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
     if (impl_->cache.size() >= MaxCachedTexts) impl_->cache.clear();
 
     TextCoverage coverage;
-    if (TTF_Font* font = impl_->FontFor(size, italic)) {
+    if (!Available()) {
+        coverage = RenderBitmapText(utf8, size, italic);
+    } else if (TTF_Font* font = impl_->FontFor(size, italic)) {
         std::string text(utf8);
         if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             coverage = CoverageOf(rendered);
@@ -175,7 +194,7 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
 }
 
 bool FontRasterizer::HasGlyph(char32_t codePoint) const {
-    if (!Available()) return false;
+    if (!Available()) return BitmapFaceHasGlyph(codePoint);
     TTF_Font* font = impl_->FontFor(20, false);
     return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
 }

@@ -30,7 +30,7 @@ public:
     FontRasterizer(const FontRasterizer&) = delete;
     FontRasterizer& operator=(const FontRasterizer&) = delete;
 
-    bool Available() const;  // false when no usable font was found: texts then draw nothing
+    bool Available() const;  // false when no usable font was found: texts then use the bitmap face
     // Bold text with an em height of `size` pixels; results are cached by (text, size, italic).
     // The reference stays valid until the next call of Render.
     const TextCoverage& Render(std::string_view utf8, int size, bool italic);

@@ -136,6 +136,7 @@ int PlayGame(const CommandLineOptions& options, const ProgramServices& services,
             RunFrameLoop(*game);
         } catch (const GameQuit&) {
             // QuitGame or the window's close: everything is restored; the platform shuts down next.
+            if (services.AfterQuit) services.AfterQuit();
         }
     } catch (const std::exception& e) {
         err << "novaray: " << e.what() << "\n";

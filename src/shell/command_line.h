@@ -58,6 +58,7 @@ struct ProgramServices {
     // Starts the platform; throws std::exception with a text that names the cause.
     std::function<std::unique_ptr<Platform>(const GamePaths&, bool verbose)> OpenPlatform;
     std::function<uint64_t()> Seed;
+    std::function<void()> AfterQuit;  // runs once the game has quit, before the platform shuts down
     ReplayEntry PlayReplay;    // empty: this build plays no replays
     ReplayEntry VerifyReplay;  // empty: this build checks no replays
 };

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     desktop.OpenPlatform = [](const nova::GamePaths& paths, bool verbose) -> std::unique_ptr<nova::Platform> {
         return std::make_unique<nova::SdlPlatform>(nova::SdlStart{paths, verbose});
     };
+    desktop.AfterQuit = [] { nova::SdlPlatform::LeaveWithin(800); };  // no driver may hold the way out
     desktop.Seed = [] { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); };
     return nova::RunCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc}, desktop, std::cout, std::cerr);
 }

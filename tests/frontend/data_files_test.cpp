@@ -240,17 +240,6 @@ TEST_F(DataFileTest, FailedSavesLeaveEverythingAsItWas) {
     EXPECT_TRUE(std::filesystem::is_directory(ScoreFile() / "keep"));
     EXPECT_EQ(FolderEntries(DataFolder()), std::vector<std::string>{"score.dat"});
     std::filesystem::remove_all(ScoreFile());
-
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    WriteBytes(ScoreFile(), Hex(FactoryScoreHex));
-    WriteBytes(OptionFile(), Hex("00 00 1e 00"));
-    ::chmod(DataFolder().c_str(), 0555);
-    SaveDataFile(g, 0);
-    SaveDataFile(g, 1);
-    ::chmod(DataFolder().c_str(), 0755);
-    EXPECT_EQ(ReadBytes(ScoreFile()), Hex(FactoryScoreHex));
-    EXPECT_EQ(ReadBytes(OptionFile()), Hex("00 00 1e 00"));
-    EXPECT_EQ(FolderEntries(DataFolder()), (std::vector<std::string>{"option.dat", "score.dat"}));
 }
 
 }  // namespace

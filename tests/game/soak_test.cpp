@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -90,7 +93,8 @@ struct SoakRun {
     bool ended = false;  // back at the title, or at the ending
 };
 
-SoakRun PlayRandomGame(testing::HeadlessGame& h, const SoakGame& s, int frameBudget) {
+SoakRun PlayRandomGame(testing::HeadlessGame& h, const SoakGame& s, int frameBudget,
+                       testing::Drawing drawing = testing::Drawing::Off) {
     Game& g = h.g;
     testing::StartGame(g, s.difficulty, s.seed);
     if (s.startStage > 1) {
@@ -108,7 +112,7 @@ SoakRun PlayRandomGame(testing::HeadlessGame& h, const SoakGame& s, int frameBud
         const int16_t stage = g.Stage;
         std::array<EnemySlot, EnemyCount> before = g.Enemies;
         h.platform.HeldKeys = hands.Next();
-        const bool goesOn = testing::StepGame(g, testing::Drawing::Off);
+        const bool goesOn = testing::StepGame(g, drawing);
         run.stagesCleared += g.Stage - stage;
         if (!goesOn) {
             run.ended = true;
@@ -200,6 +204,29 @@ TEST(SoakTest, RandomGamesKeepEveryCountTrue) {
     // The random hands really finished games and beat bosses.
     EXPECT_GE(ended, 10);
     EXPECT_GT(cleared, 0);
+}
+
+// `make soak`: random games, one after another, for NOVA_SOAK_SECONDS (under the sanitizers
+// there), every second one drawn; the same checks every frame as above.
+TEST(SoakTest, DISABLED_TimedRandomGames) {
+    const char* secondsText = std::getenv("NOVA_SOAK_SECONDS");
+    const int seconds = secondsText ? std::atoi(secondsText) : 60;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    long long games = 0, frames = 0, ended = 0, cleared = 0;
+    for (uint64_t n = 0; std::chrono::steady_clock::now() < end; ++n) {
+        const SoakGame s{1000 + n, static_cast<int16_t>(n % 3), static_cast<int16_t>(1 + n % 5),
+                         static_cast<int16_t>(n % 4 == 3 ? 28000 + 100 * (n % 7) : 0), n % 2 == 1};
+        testing::HeadlessGame h;
+        const SoakRun run = PlayRandomGame(h, s, 20000, n % 2 ? testing::Drawing::On : testing::Drawing::Off);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "seed " << s.seed;
+        ++games;
+        frames += run.frames;
+        ended += run.ended ? 1 : 0;
+        cleared += run.stagesCleared;
+    }
+    std::cout << "soak: " << games << " games, " << frames << " frames in " << seconds << " s; " << ended
+              << " games ended, " << cleared << " stages cleared\n";
+    EXPECT_GT(games, 0);
 }
 
 }  // namespace

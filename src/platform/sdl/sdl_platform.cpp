@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/sdl_signals.h"
 
 namespace nova {
 
@@ -56,6 +57,7 @@ struct SdlPlatform::Impl {
     sdl::SdlScreen screen;
     sdl::SdlAudio audio;
     sdl::SdlJoysticks joysticks;
+    sdl::HangupAsQuit hangup;
     FontRasterizer font;
     MessageSink* sink = nullptr;
     sdl::IntervalTimer timer1{Timer1PeriodMs};
@@ -143,6 +145,7 @@ void SdlPlatform::ProcessMessages() {
     // GameQuit leaves the rest queued and nothing half done. Events are taken with PeepEvents,
     // not PollEvent, which stops early at a marker that an earlier wait may have queued.
     SDL_PumpEvents();
+    impl_->hangup.Deliver();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
@@ -193,6 +196,8 @@ void SdlPlatform::SetMenuVisible(MenuItem item, bool visible) { impl_->menuVisib
 // message box shows nothing.
 std::string SdlPlatform::InputBox(const std::string&, const std::string&, const std::string&) { return {}; }
 void SdlPlatform::MessageBox(const std::string&) {}
+
+void SdlPlatform::LeaveWithin(uint32_t ms) { sdl::LeaveWithin(ms); }
 
 std::filesystem::path SdlPlatform::ProgramFolder() { return impl_->folder; }
 std::filesystem::path SdlPlatform::DataFolder() { return impl_->paths.DataFolder; }

@@ -23,6 +23,8 @@ public:
     // can be opened.
     explicit SdlPlatform(const SdlStart& start = {});
     ~SdlPlatform() override;
+    // The game has ended: from now on the process ends within `ms`, however the shutdown goes.
+    static void LeaveWithin(uint32_t ms);
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
