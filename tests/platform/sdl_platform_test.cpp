@@ -77,39 +77,54 @@ Image TestFrame() {
 
 // --- presentation -----------------------------------------------------------------------------
 
-TEST_F(SdlPlatformTest, ShownFrameReachesTheWindowAtTheNextMessagePumpOnBlack) {
+TEST_F(SdlPlatformTest, ShownFrameReachesTheClientAreaBelowTheMenuBarAtTheNextMessagePump) {
+    const int top = platform->MenuBarHeight();
+    ASSERT_GE(top, 18) << "a menu bar of a normal height";
+    ASSERT_LE(top, 24);
     platform->SetClientSize(480, 499);
     platform->ShowWindow();
     platform->ShowFrame(TestFrame());
     Image before;
     ASSERT_TRUE(platform->ReadWindowPixels(before));
-    EXPECT_NE(before.At(0, 0), 0x00FF0000u) << "ShowFrame alone must not draw";
+    EXPECT_NE(before.At(0, top), 0x00FF0000u) << "ShowFrame alone must not draw";
 
     platform->ProcessMessages();
     Image shown;
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
     ASSERT_EQ(shown.Width, 480);
-    ASSERT_EQ(shown.Height, 499);
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shown.At(10, 10) & 0xFFFFFF, 0x204080u);
-    EXPECT_EQ(shown.At(479, 479) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(shown.At(240, 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
-    EXPECT_EQ(shown.At(0, 498) & 0xFFFFFF, 0u);
+    ASSERT_EQ(shown.Height, 499 + top) << "the client area is 480x499 below the bar";
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(10, top + 10) & 0xFFFFFF, 0x204080u);
+    EXPECT_EQ(shown.At(479, top + 479) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown.At(240, top + 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
+    EXPECT_EQ(shown.At(0, top + 498) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.At(475, top / 2) & 0xFFFFFF, 0xF0F0F0u) << "the bar is light grey";
 }
 
-TEST_F(SdlPlatformTest, FullScreenOriginPutsTheFrameEightyPixelsInWithBlackBeside) {
-    platform->SetClientSize(640, 480);
+TEST_F(SdlPlatformTest, FullScreenPutsTheFrameEightyPixelsInAndTheBarOverItOnlyWithThePointer) {
+    platform->SetFullScreen(true);
     platform->SetScreenOrigin(80, 0);
     platform->ShowWindow();
     platform->ShowFrame(TestFrame());
-    platform->ProcessMessages();
-    Image shown;
-    ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    ASSERT_EQ(shown.Width, 640);
-    EXPECT_EQ(shown.At(79, 0) & 0xFFFFFF, 0u);
-    EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u);
+    struct Case {
+        bool pointer;
+        uint32_t topRow;  // colour at x 300, y 5
+    };
+    for (const Case c : {Case{false, 0x204080u}, {true, 0xF0F0F0u}, {false, 0x204080u}}) {
+        platform->ShowCursor(c.pointer);
+        platform->ProcessMessages();
+        Image shown;
+        ASSERT_TRUE(platform->ReadWindowPixels(shown));
+        ASSERT_GE(shown.Width, 640);
+        EXPECT_EQ(shown.At(79, 30) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(80, 30) & 0xFFFFFF, 0x204080u) << c.pointer;
+        EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u) << c.pointer;
+        EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(300, 5) & 0xFFFFFF, c.topRow) << "pointer shown: " << c.pointer;
+        if (!c.pointer) {
+            EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u) << "nothing over the picture";
+        }
+    }
 }
 
 TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSeveralFrames) {
@@ -127,14 +142,24 @@ TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSever
     platform->ProcessMessages();
     EXPECT_EQ(platform->FramesPresented(), start + 1);
     Image shown;
+    const int top = platform->MenuBarHeight();
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
 
     platform->ClearWindowBackground();  // a repaint without a new frame shows the same frame
     platform->ProcessMessages();
     EXPECT_EQ(platform->FramesPresented(), start + 2);
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
+
+    // Menu state set again as it already is (the title does it every frame) draws nothing.
+    platform->SetMenuEnabled(MenuItem::RSET, false);
+    platform->SetMenuChecked(MenuItem::LVLA, 0, true);
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 2);
+    platform->SetMenuEnabled(MenuItem::RSET, true);  // a real change is drawn
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 3);
 }
 
 TEST_F(SdlPlatformTest, HiddenWindowKeepsItsFrameUntilShown) {
@@ -171,7 +196,7 @@ TEST_F(SdlPlatformTest, WindowCaptionSizeAndFullScreenRoundTrip) {
     int w = 0, h = 0;
     SDL_GetWindowSize(platform->Window(), &w, &h);
     EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 499);
+    EXPECT_EQ(h, 499 + platform->MenuBarHeight());
 }
 
 // --- messages -----------------------------------------------------------------------------------
