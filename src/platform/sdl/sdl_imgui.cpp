@@ -134,6 +134,8 @@ bool ImGuiLayer::Feed(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             return true;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
             return e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_ENTER;
         default:
             return false;
@@ -149,7 +151,7 @@ bool ImGuiLayer::Frame(const std::function<void()>& build) {
     ImGuiIO& io = ImGui::GetIO();
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    if (SDL_GetMouseFocus() == window_) {
+    if (SDL_GetMouseFocus() == window_ || pointerInside_) {
         io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
     } else {
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);

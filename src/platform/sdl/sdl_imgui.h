@@ -36,6 +36,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::vector<uint16_t> ranges_;  // glyph ranges; ImGui reads them while it builds the atlas
     uint64_t lastLook_ = 0;
+    bool pointerInside_ = false;  // by the window's enter and leave events
 };
 
 }  // namespace nova::sdl

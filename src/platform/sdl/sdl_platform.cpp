@@ -90,7 +90,7 @@ struct SdlPlatform::Impl {
     int BarInset() const { return gui.IsOpen() && !fullScreen ? sdl::MenuBar::Height : 0; }
     void PlaceScreen() { screen.SetOrigin(originX, originY + BarInset()); }
     bool GuiFrame();
-    void Settle();
+    void Settle(int minFrames = 1);
     enum class ModalEvent { Other, Input, Close };
     ModalEvent HandleModal(const SDL_Event& e);
     bool WaitModal(bool& closeAsked);
@@ -212,14 +212,14 @@ bool SdlPlatform::Impl::GuiFrame() {
 
 // Frames are run only when something happened (input, a change of the bar, a dialog), and
 // then until the look stops changing; the window is drawn again only when it did change.
-void SdlPlatform::Impl::Settle() {
+void SdlPlatform::Impl::Settle(int minFrames) {
     barChanged = false;
     guiInput = false;
     if (!gui.IsOpen() || (!BarShown() && dialog == nullptr)) return;
     for (int i = 0; i < MaxSettleFrames; ++i) {
         const bool changed = GuiFrame();
         if (changed) screen.Invalidate();
-        if (!changed && !gui.MouseHeld()) break;
+        if (i + 1 >= minFrames && !changed && !gui.MouseHeld()) break;
     }
 }
 
@@ -312,7 +312,9 @@ void SdlPlatform::Impl::RunDialog(sdl::Dialog& d) {
     dialog = &d;
     dialogState = sdl::DialogState::Open;
     bool closeAsked = false;
-    Settle();
+    // A new box is measured in its first frame and shown in the next; its field takes the
+    // keyboard (the text selected) in the one after.
+    Settle(MaxSettleFrames);
     screen.Present();
     while (dialogState == sdl::DialogState::Open) {
         if (!WaitModal(closeAsked)) continue;
