@@ -57,8 +57,11 @@ window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" 
 geometry=$(xwininfo -id "$window")
 width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-echo "smoke: window $window, client area ${width}x${height}"
-[ "$width" = 480 ] && [ "$height" = 499 ] || fail "client area is ${width}x${height}, not 480x499"
+echo "smoke: window $window, ${width}x${height}"
+# The menu bar sits above the 480x499 client area: a normal bar is 18 to 24 pixels tall.
+bar=$((height - 499))
+[ "$width" = 480 ] && [ "$bar" -ge 18 ] && [ "$bar" -le 24 ] ||
+    fail "window is ${width}x${height}, not 480 wide and 499 plus a menu bar tall"
 
 # The opening draws within its first frames; give it a couple of seconds.
 sleep 2.5

@@ -47,6 +47,10 @@ void ApplyDesktopStyle() {
     s.DisplaySafeAreaPadding = ImVec2(0, 0);
     s.DisabledAlpha = 0.45f;
     s.WindowTitleAlign = ImVec2(0.0f, 0.5f);
+    // Crisp one-pixel lines, as a desktop draws them (and no lines cut from the font texture,
+    // which the software renderer samples unevenly).
+    s.AntiAliasedLines = false;
+    s.AntiAliasedLinesUseTex = false;
     ImVec4* c = s.Colors;
     c[ImGuiCol_Text] = Rgb(0, 0, 0);
     c[ImGuiCol_TextDisabled] = Rgb(128, 128, 128);
@@ -67,7 +71,7 @@ void ApplyDesktopStyle() {
     c[ImGuiCol_ButtonActive] = Rgb(204, 228, 247);
     c[ImGuiCol_TextSelectedBg] = Rgb(0, 120, 215, 0.35f);
     c[ImGuiCol_NavHighlight] = Rgb(0, 120, 215);
-    c[ImGuiCol_ModalWindowDimBg] = Rgb(0, 0, 0, 0.30f);
+    c[ImGuiCol_ModalWindowDimBg] = Rgb(0, 0, 0, 0.0f);  // a desktop dialog leaves the window as it is
 }
 }  // namespace
 

@@ -24,7 +24,7 @@ constexpr uint32_t Timer1PeriodMs = 1000;
 // How long a menu or dialog loop sleeps at most before it looks at the window again.
 constexpr int ModalWaitMs = 250;
 // After input ImGui needs a frame or two to settle (a drop-down is measured before it shows).
-constexpr int MaxSettleFrames = 4;
+constexpr int MaxSettleFrames = 6;
 
 // Every text the menus and dialogs can show, for the menu font's glyphs.
 std::vector<std::string> MenuTexts() {
