@@ -249,5 +249,34 @@ TEST_F(MenuCommandsTest, NoPassRunsWhileAMenuOrDialogIsOpenAndNoneIsMadeUpAfter)
     EXPECT_EQ(g.ChargeFrames, 20);
 }
 
+// With a frame wait of 0 the passes run back to back and never wait, yet each one reads the keys
+// as they are: Z held on the title starts a game at the very next pass, and a function key acts
+// in the pass after the one that heard it. (Unpaced, a game whose ship never moves is over within
+// about a second of real time, so a long press can play out whole games.)
+TEST_F(MenuCommandsTest, AtFrameWaitZeroEveryPassSeesTheKeysAsTheyAre) {
+    ASSERT_TRUE(RunUntilMode(mode::Title));
+    Answer("0");
+    platform.PostMenu(MenuItem::WAITSET, 0, platform.Now);
+    RunPass(g);
+    ASSERT_EQ(g.FrameWait, 0);
+    EXPECT_EQ(platform.Caption, "NOVA RAY: 0 fps");
+
+    const int idles = platform.IdleCount;
+    platform.HeldKeys = {vk::Z};
+    RunPass(g);
+    EXPECT_EQ(g.GameMode, mode::Play) << "the first pass with Z held starts the game";
+    platform.HeldKeys.clear();
+
+    platform.PostKeyDown(vk::Tab, platform.Now);
+    const int16_t cursor = g.Options[opt::CursorShown];
+    RunPass(g);  // the key arrives while this pass pumps
+    RunPass(g);  // and acts in the next one
+    EXPECT_NE(g.Options[opt::CursorShown], cursor);
+    platform.PostKeyDown(vk::Esc, platform.Now);
+    RunPass(g);
+    EXPECT_THROW(RunPass(g), GameQuit);
+    EXPECT_EQ(platform.IdleCount, idles) << "no pass waited";
+}
+
 }  // namespace
 }  // namespace nova
