@@ -76,6 +76,7 @@ void ApplyDesktopStyle() {
 }  // namespace
 
 ImGuiLayer::~ImGuiLayer() {
+    if (strip_ != nullptr) SDL_DestroyTexture(strip_);
     if (!open_) return;
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -121,6 +122,7 @@ bool ImGuiLayer::Open(SDL_Window* window, SDL_Renderer* renderer, const std::str
         return false;
     }
     window_ = window;
+    renderer_ = renderer;
     open_ = true;
     return true;
 }
@@ -166,6 +168,7 @@ bool ImGuiLayer::Frame(const std::function<void()>& build) {
     const uint64_t look = LookOf(ImGui::GetDrawData());
     const bool changed = look != lastLook_;
     lastLook_ = look;
+    if (changed) stripStale_ = true;
     return changed;
 }
 
@@ -174,7 +177,39 @@ void ImGuiLayer::Draw() {
     if (ImDrawData* d = ImGui::GetDrawData(); d != nullptr && d->Valid) ImGui_ImplSDLRenderer_RenderDrawData(d);
 }
 
+void ImGuiLayer::DrawStrip(int width, int height) {
+    if (!open_) return;
+    if (strip_ == nullptr || stripWidth_ != width || stripHeight_ != height) {
+        if (strip_ != nullptr) SDL_DestroyTexture(strip_);
+        strip_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        stripWidth_ = width;
+        stripHeight_ = height;
+        stripStale_ = true;
+        if (strip_ == nullptr) {  // no render targets here: draw it each time
+            Draw();
+            return;
+        }
+        SDL_SetTextureBlendMode(strip_, SDL_BLENDMODE_NONE);  // the bar is opaque
+    }
+    if (stripStale_) {
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, strip_) != 0) {
+            Draw();
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
+        SDL_RenderClear(renderer_);
+        Draw();
+        SDL_SetRenderTarget(renderer_, before);
+        stripStale_ = false;
+    }
+    const SDL_Rect to{0, 0, width, height};
+    SDL_RenderCopy(renderer_, strip_, nullptr, &to);
+}
+
 void ImGuiLayer::LoseDeviceObjects() {
+    if (strip_ != nullptr) SDL_DestroyTexture(strip_);
+    strip_ = nullptr;
     if (!open_) return;
     ImGui_ImplSDLRenderer_DestroyDeviceObjects();
     ImGui_ImplSDLRenderer_CreateDeviceObjects();

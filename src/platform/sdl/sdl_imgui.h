@@ -28,12 +28,20 @@ public:
     // Runs one frame filled by `build`; true when it looks different from the frame before.
     bool Frame(const std::function<void()>& build);
     void Draw();               // the last frame, onto the renderer
+    // The last frame's top `height` rows (the bar alone, no drop-down or dialog open), kept as
+    // a picture of their own and drawn again only when the frame changed: presenting a new game
+    // frame then costs one small copy.
+    void DrawStrip(int width, int height);
     void LoseDeviceObjects();  // the renderer dropped its textures: make the font texture anew
     bool MouseHeld() const;
 
 private:
     bool open_ = false;
     SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* strip_ = nullptr;
+    int stripWidth_ = 0, stripHeight_ = 0;
+    bool stripStale_ = true;
     std::vector<uint16_t> ranges_;  // glyph ranges; ImGui reads them while it builds the atlas
     uint64_t lastLook_ = 0;
     bool pointerInside_ = false;  // by the window's enter and leave events

@@ -102,7 +102,13 @@ struct SdlPlatform::Impl {
 void SdlPlatform::Impl::OpenMenuBar() {
     gui.Open(screen.Window(), screen.Renderer(), font.FontFile(), sdl::MenuBar::FontPx, MenuTexts());
     screen.SetOverlay([this] {
-        if (BarShown() || dialog != nullptr) gui.Draw();
+        if (dialog != nullptr || bar.Pulled()) {
+            gui.Draw();
+        } else if (BarShown()) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
+            gui.DrawStrip(w, sdl::MenuBar::Height);
+        }
     });
     PlaceScreen();
 }
@@ -183,6 +189,7 @@ void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
             screen.Invalidate();
+            gui.LoseDeviceObjects();  // the bar's own picture went with the targets
             break;
         case SDL_RENDER_DEVICE_RESET:
             screen.LoseTexture();
