@@ -369,6 +369,22 @@ TEST_F(SdlPlatformTest, TheInputBoxAnswersWithTheTypedTextOrNothing) {
     EXPECT_TRUE(KeyAndCloseCalls().empty() || KeyAndCloseCalls() == std::vector<std::string>{"up 27"});
 }
 
+TEST_F(SdlPlatformTest, TheKeyThatClosedADialogIsReleasedForTheNext) {
+    OpenWindow();
+    Later enter{{Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)}};  // let go only after the box has gone
+    PushAfter(enter, 150);
+    ASSERT_EQ(platform->InputBox("prompt", "title", "30"), std::optional<std::string>("30"));
+    SDL_Event up = Key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    SDL_PushEvent(&up);
+    platform->ProcessMessages();
+
+    Later again{Tap(SDL_SCANCODE_RETURN)};
+    PushAfter(again, 150);
+    Later giveUp{Tap(SDL_SCANCODE_ESCAPE)};  // so that a box deaf to Enter ends the test
+    PushAfter(giveUp, 1500);
+    EXPECT_EQ(platform->InputBox("prompt", "title", "25"), std::optional<std::string>("25"));
+}
+
 TEST_F(SdlPlatformTest, ClosingTheWindowDuringADialogCancelsItAndClosesAtTheNextPump) {
     OpenWindow();
     Later quit;

@@ -151,7 +151,10 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            // Keys belong to the game until a menu is pulled down.
+            // Keys belong to the game until a menu is pulled down. ImGui still hears every
+            // release, or the key that closed a dialog would stay down for it and the next
+            // dialog could not see that key pressed.
+            if (e.type == SDL_KEYUP) gui.Feed(e);
             if (const int vk = sdl::FunctionKeyCode(e.key.keysym.scancode); vk != 0 && sink != nullptr) {
                 // Auto-repeat comes as further key-downs, each one a command of its own.
                 if (e.type == SDL_KEYDOWN) sink->OnKeyDown(vk); else sink->OnKeyUp(vk);
