@@ -1,4 +1,5 @@
-# Programs on the SDL side beyond the game itself.
+# The SDL side's menu bar library, and programs on the SDL side beyond the game itself.
+include(${CMAKE_CURRENT_LIST_DIR}/ImGui.cmake)
 
 # The frame loop's pacing, measured in a real window: `cmake --build <dir> --target pacing`
 # runs it (on its own Xvfb when there is no DISPLAY).

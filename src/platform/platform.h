@@ -4,6 +4,7 @@
 // here; sdl/ implements it for the real desktop and headless/ for tests, benchmarks and tools.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "render/image.h"
@@ -54,6 +55,7 @@ public:
     virtual uint32_t Clock() = 0;  // ms, wraps at 2^32; differences are taken modulo 2^32
     virtual void SetMessageSink(MessageSink* sink) = 0;
     // Handles every pending message (keys, timer, close, menu) and shows a new frame if one was given.
+    // While the player has a menu pulled down it does not return: the game stands still.
     virtual void ProcessMessages() = 0;
     // Sleeps for at most `ms` milliseconds, returning early when a message arrives. Never spins.
     virtual void Idle(uint32_t ms) = 0;
@@ -85,13 +87,15 @@ public:
     // window cannot be sized keep the picture as it is.
     virtual void SetWindowScale(int scale) { (void)scale; }
 
-    // --- menu bar and dialogs ---
+    // --- menu bar and dialogs (indexes outside an item array are ignored) ---
     virtual void SetMenuChecked(MenuItem item, int index, bool checked) = 0;
     virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
     virtual void SetMenuVisible(MenuItem item, bool visible) = 0;
-    virtual std::string InputBox(const std::string& prompt, const std::string& title,
-                                 const std::string& defaultText) = 0;  // "" on Cancel
-    virtual void MessageBox(const std::string& text) = 0;
+    // Modal: the game stands still until the player answers. The typed text on OK (possibly
+    // empty); nothing on Cancel, Esc or closing the box.
+    virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) = 0;
+    virtual void MessageBox(const std::string& text) = 0;  // modal, with OK
 
     // --- files and text ---
     virtual std::filesystem::path ProgramFolder() = 0;  // the folder that holds the program

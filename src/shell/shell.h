@@ -24,7 +24,7 @@ void PauseStep(Game& g);
 void EndingStep(Game& g);
 
 void LoadHandler(Game& g);     // runs once, when the window is first used
-void UnloadHandler(Game& g);   // the user closed the window: restore and end, no save
+void UnloadHandler(Game& g);   // the user closed the window: save option.dat, restore and end
 void SizeClientArea(Game& g, int width, int height);
 void SetDisplayMode(Game& g, int16_t mode);  // 0 full screen, 1 windowed, else nothing
 void QuitGame(Game& g);        // saves option.dat, restores, ends the program (throws GameQuit)

@@ -27,11 +27,14 @@ void LoadHandler(Game& g) {
     InitJoystick(g, 16384);
 }
 
+// Closing the window keeps the settings of this run, as QuitGame does (the name entry keeps its
+// score on the way out, as it does for QUIT).
 void UnloadHandler(Game& g) {
+    SaveDataFile(g, 1);
     CloseMusic(g);
     g.platform.ChangeDisplayMode(nullptr);
     g.platform.ShowCursor(true);
-    throw GameQuit{};  // the settings are not saved on this path
+    throw GameQuit{};
 }
 
 void SizeClientArea(Game& g, int width, int height) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ public:
         Calls.push_back("close");
         throw Closed{};  // as the game's close handler leaves every loop
     }
-    void OnMenu(MenuItem, int) override { Calls.push_back("menu"); }
+    void OnMenu(MenuItem item, int index) override {
+        Calls.push_back("menu " + std::to_string(static_cast<int>(item)) + " " + std::to_string(index));
+    }
 };
+
+Image TestFrame();
 
 class SdlPlatformTest : public ::testing::Test {
 protected:
@@ -54,6 +59,59 @@ protected:
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
     }
+    // A left click where the pointer is; the pointer is put there first.
+    void Click(int x, int y) {
+        SDL_WarpMouseInWindow(platform->Window(), x, y);
+        SDL_Event enter{};  // the dummy driver tracks no pointer: say it came in
+        enter.type = SDL_WINDOWEVENT;
+        enter.window.event = SDL_WINDOWEVENT_ENTER;
+        enter.window.windowID = SDL_GetWindowID(platform->Window());
+        SDL_PushEvent(&enter);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(platform->Window());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+    // Events the player gives `delayMs` from now, while the game waits in a menu or dialog.
+    struct Later {
+        std::vector<SDL_Event> events;
+        SDL_TimerID timer = 0;
+        ~Later() { SDL_RemoveTimer(timer); }
+    };
+    static Uint32 PushLater(Uint32, void* param) {
+        for (SDL_Event e : static_cast<Later*>(param)->events) SDL_PushEvent(&e);
+        return 0;
+    }
+    static SDL_Event Key(Uint32 type, SDL_Scancode scancode) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scancode;
+        return e;
+    }
+    static std::vector<SDL_Event> Tap(SDL_Scancode scancode) {
+        return {Key(SDL_KEYDOWN, scancode), Key(SDL_KEYUP, scancode)};
+    }
+    static SDL_Event Text(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        return e;
+    }
+    void PushAfter(Later& later, Uint32 delayMs) { later.timer = SDL_AddTimer(delayMs, PushLater, &later); }
+    void OpenWindow() {
+        platform->SetClientSize(480, 499);
+        platform->ShowWindow();
+        platform->ShowFrame(TestFrame());
+        platform->ProcessMessages();
+    }
     // Timer ticks are left out: a slow machine may see one during any test.
     std::vector<std::string> KeyAndCloseCalls() const {
         std::vector<std::string> out;
@@ -77,39 +135,54 @@ Image TestFrame() {
 
 // --- presentation -----------------------------------------------------------------------------
 
-TEST_F(SdlPlatformTest, ShownFrameReachesTheWindowAtTheNextMessagePumpOnBlack) {
+TEST_F(SdlPlatformTest, ShownFrameReachesTheClientAreaBelowTheMenuBarAtTheNextMessagePump) {
+    const int top = platform->MenuBarHeight();
+    ASSERT_GE(top, 18) << "a menu bar of a normal height";
+    ASSERT_LE(top, 24);
     platform->SetClientSize(480, 499);
     platform->ShowWindow();
     platform->ShowFrame(TestFrame());
     Image before;
     ASSERT_TRUE(platform->ReadWindowPixels(before));
-    EXPECT_NE(before.At(0, 0), 0x00FF0000u) << "ShowFrame alone must not draw";
+    EXPECT_NE(before.At(0, top), 0x00FF0000u) << "ShowFrame alone must not draw";
 
     platform->ProcessMessages();
     Image shown;
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
     ASSERT_EQ(shown.Width, 480);
-    ASSERT_EQ(shown.Height, 499);
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shown.At(10, 10) & 0xFFFFFF, 0x204080u);
-    EXPECT_EQ(shown.At(479, 479) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(shown.At(240, 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
-    EXPECT_EQ(shown.At(0, 498) & 0xFFFFFF, 0u);
+    ASSERT_EQ(shown.Height, 499 + top) << "the client area is 480x499 below the bar";
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(10, top + 10) & 0xFFFFFF, 0x204080u);
+    EXPECT_EQ(shown.At(479, top + 479) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown.At(240, top + 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
+    EXPECT_EQ(shown.At(0, top + 498) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.At(475, top / 2) & 0xFFFFFF, 0xF0F0F0u) << "the bar is light grey";
 }
 
-TEST_F(SdlPlatformTest, FullScreenOriginPutsTheFrameEightyPixelsInWithBlackBeside) {
-    platform->SetClientSize(640, 480);
+TEST_F(SdlPlatformTest, FullScreenPutsTheFrameEightyPixelsInAndTheBarOverItOnlyWithThePointer) {
+    platform->SetFullScreen(true);
     platform->SetScreenOrigin(80, 0);
     platform->ShowWindow();
     platform->ShowFrame(TestFrame());
-    platform->ProcessMessages();
-    Image shown;
-    ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    ASSERT_EQ(shown.Width, 640);
-    EXPECT_EQ(shown.At(79, 0) & 0xFFFFFF, 0u);
-    EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u);
+    struct Case {
+        bool pointer;
+        uint32_t topRow;  // colour at x 300, y 5
+    };
+    for (const Case c : {Case{false, 0x204080u}, {true, 0xF0F0F0u}, {false, 0x204080u}}) {
+        platform->ShowCursor(c.pointer);
+        platform->ProcessMessages();
+        Image shown;
+        ASSERT_TRUE(platform->ReadWindowPixels(shown));
+        ASSERT_GE(shown.Width, 640);
+        EXPECT_EQ(shown.At(79, 30) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(80, 30) & 0xFFFFFF, 0x204080u) << c.pointer;
+        EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u) << c.pointer;
+        EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(300, 5) & 0xFFFFFF, c.topRow) << "pointer shown: " << c.pointer;
+        if (!c.pointer) {
+            EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u) << "nothing over the picture";
+        }
+    }
 }
 
 TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSeveralFrames) {
@@ -127,14 +200,24 @@ TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSever
     platform->ProcessMessages();
     EXPECT_EQ(platform->FramesPresented(), start + 1);
     Image shown;
+    const int top = platform->MenuBarHeight();
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
 
     platform->ClearWindowBackground();  // a repaint without a new frame shows the same frame
     platform->ProcessMessages();
     EXPECT_EQ(platform->FramesPresented(), start + 2);
     ASSERT_TRUE(platform->ReadWindowPixels(shown));
-    EXPECT_EQ(shown.At(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(0, top) & 0xFFFFFF, 0xFF0000u);
+
+    // Menu state set again as it already is (the title does it every frame) draws nothing.
+    platform->SetMenuEnabled(MenuItem::RSET, false);
+    platform->SetMenuChecked(MenuItem::LVLA, 0, true);
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 2);
+    platform->SetMenuEnabled(MenuItem::RSET, true);  // a real change is drawn
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->FramesPresented(), start + 3);
 }
 
 TEST_F(SdlPlatformTest, HiddenWindowKeepsItsFrameUntilShown) {
@@ -171,7 +254,7 @@ TEST_F(SdlPlatformTest, WindowCaptionSizeAndFullScreenRoundTrip) {
     int w = 0, h = 0;
     SDL_GetWindowSize(platform->Window(), &w, &h);
     EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 499);
+    EXPECT_EQ(h, 499 + platform->MenuBarHeight());
 }
 
 // --- messages -----------------------------------------------------------------------------------
@@ -214,6 +297,112 @@ TEST_F(SdlPlatformTest, NoSinkMeansEventsAreDroppedQuietly) {
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     EXPECT_NO_THROW(platform->ProcessMessages());
     EXPECT_TRUE(sink.Calls.empty());
+}
+
+// --- menu bar and dialogs -------------------------------------------------------------------------
+
+TEST_F(SdlPlatformTest, TheBarStartsAsDesignedAndIgnoresItemsThatAreNotThere) {
+    for (auto item : {MenuItem::NANID, MenuItem::CHTYPE, MenuItem::WAITSET, MenuItem::OPMCH, MenuItem::SCRENNOPI,
+                      MenuItem::QUIT}) {
+        EXPECT_TRUE(platform->MenuEnabled(item));
+        EXPECT_TRUE(platform->MenuVisible(item));
+    }
+    EXPECT_FALSE(platform->MenuEnabled(MenuItem::RSET)) << "nothing to reset before a game";
+    EXPECT_TRUE(platform->MenuChecked(MenuItem::LVLA, 0));
+    EXPECT_TRUE(platform->MenuChecked(MenuItem::CHTY, 0));
+
+    // A damaged option.dat can name difficulty 7 or charge type -1: nothing gets checked.
+    platform->SetMenuChecked(MenuItem::LVLA, 0, false);
+    platform->SetMenuChecked(MenuItem::LVLA, 7, true);
+    platform->SetMenuChecked(MenuItem::CHTY, 0, false);
+    platform->SetMenuChecked(MenuItem::CHTY, -1, true);
+    platform->SetMenuChecked(MenuItem::WAITSET, 0, true);
+    OpenWindow();  // and the bar is drawn with it
+    for (int i = -1; i <= 7; ++i) {
+        EXPECT_FALSE(platform->MenuChecked(MenuItem::LVLA, i)) << i;
+        EXPECT_FALSE(platform->MenuChecked(MenuItem::CHTY, i)) << i;
+    }
+    EXPECT_FALSE(platform->MenuChecked(MenuItem::WAITSET, 0));
+}
+
+TEST_F(SdlPlatformTest, ClickingACommandOfTheBarHandsItToTheGame) {
+    OpenWindow();
+    Click(190, 10);  // ウェイト
+    platform->ProcessMessages();
+    EXPECT_EQ(KeyAndCloseCalls(), std::vector<std::string>{"menu 4 0"});
+}
+
+TEST_F(SdlPlatformTest, APulledDownMenuHoldsTheGameUntilItClosesAndEatsItsKeys) {
+    OpenWindow();
+    Click(30, 10);  // 難易度
+    Later esc{Tap(SDL_SCANCODE_ESCAPE)};
+    PushAfter(esc, 300);
+    const auto t0 = std::chrono::steady_clock::now();
+    platform->ProcessMessages();
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, Ms(250)) << "the pump returned while the menu was down";
+    // Esc closed the menu and did not quit; only its release reached the game.
+    EXPECT_EQ(KeyAndCloseCalls(), std::vector<std::string>{"up 27"});
+
+    const auto t1 = std::chrono::steady_clock::now();
+    platform->ProcessMessages();
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, Ms(200)) << "the menu is shut again";
+}
+
+TEST_F(SdlPlatformTest, TheInputBoxAnswersWithTheTypedTextOrNothing) {
+    OpenWindow();
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::optional<std::string> answer;
+    };
+    const Case cases[] = {
+        {"typed over the selected default", {Text("45"), Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN),
+                                             Key(SDL_KEYUP, SDL_SCANCODE_RETURN)}, "45"},
+        {"Enter keeps the default", Tap(SDL_SCANCODE_RETURN), "30"},
+        {"Esc cancels", Tap(SDL_SCANCODE_ESCAPE), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Later later{c.events};
+        PushAfter(later, 150);
+        EXPECT_EQ(platform->InputBox("prompt", "title", "30"), c.answer) << c.name;
+    }
+    EXPECT_TRUE(KeyAndCloseCalls().empty() || KeyAndCloseCalls() == std::vector<std::string>{"up 27"});
+}
+
+TEST_F(SdlPlatformTest, TheKeyThatClosedADialogIsReleasedForTheNext) {
+    OpenWindow();
+    Later enter{{Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)}};  // let go only after the box has gone
+    PushAfter(enter, 150);
+    ASSERT_EQ(platform->InputBox("prompt", "title", "30"), std::optional<std::string>("30"));
+    SDL_Event up = Key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    SDL_PushEvent(&up);
+    platform->ProcessMessages();
+
+    Later again{Tap(SDL_SCANCODE_RETURN)};
+    PushAfter(again, 150);
+    Later giveUp{Tap(SDL_SCANCODE_ESCAPE)};  // so that a box deaf to Enter ends the test
+    PushAfter(giveUp, 1500);
+    EXPECT_EQ(platform->InputBox("prompt", "title", "25"), std::optional<std::string>("25"));
+}
+
+TEST_F(SdlPlatformTest, ClosingTheWindowDuringADialogCancelsItAndClosesAtTheNextPump) {
+    OpenWindow();
+    Later quit;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    quit.events = {e};
+    PushAfter(quit, 150);
+    EXPECT_EQ(platform->InputBox("prompt", "title", "30"), std::nullopt);
+    EXPECT_THROW(platform->ProcessMessages(), RecordingSink::Closed);
+}
+
+TEST_F(SdlPlatformTest, TheMessageBoxWaitsForOk) {
+    OpenWindow();
+    Later ok{Tap(SDL_SCANCODE_RETURN)};
+    PushAfter(ok, 200);
+    const auto t0 = std::chrono::steady_clock::now();
+    platform->MessageBox("1 ～　100 の値を入力してください");
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, Ms(150));
 }
 
 // --- waiting --------------------------------------------------------------------------------------

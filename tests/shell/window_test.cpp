@@ -80,12 +80,12 @@ TEST_F(GameTest, QuitGameSavesTheSettingsRestoresTheDisplayAndEnds) {
     EXPECT_TRUE(std::filesystem::exists(platform.ProgramFolder() / "d" / "option.dat"));
 }
 
-TEST_F(GameTest, ClosingTheWindowRestoresButSavesNothing) {
+TEST_F(GameTest, ClosingTheWindowSavesTheSettingsAndRestores) {
     RunStartup(g, 1);
     EXPECT_THROW(UnloadHandler(g), GameQuit);
     EXPECT_TRUE(platform.CursorVisible);
     EXPECT_EQ(platform.MusicCommands.back(), "close MIDI notify");
-    EXPECT_FALSE(std::filesystem::exists(platform.ProgramFolder() / "d" / "option.dat"));
+    EXPECT_TRUE(std::filesystem::exists(platform.ProgramFolder() / "d" / "option.dat"));
 }
 
 }  // namespace

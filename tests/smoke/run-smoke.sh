@@ -8,8 +8,9 @@
 # data folder, and must save there.
 set -u
 
-# The game window's client area, width x height: the one place to change when the window does.
-window_size=480x499
+# The game's picture area below the menu bar, width x height, and the bar's normal height range:
+# the one place to change when the window does.
+client_width=480 client_height=499 bar_min=18 bar_max=24
 
 game=${1:?usage: run-smoke.sh <path-to-novaray> [--installed]}
 installed=0
@@ -79,8 +80,12 @@ window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" 
 geometry=$(xwininfo -id "$window")
 width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-echo "smoke: window $window, client area ${width}x${height}"
-[ "${width}x${height}" = "$window_size" ] || fail "client area is ${width}x${height}, not $window_size"
+echo "smoke: window $window, ${width}x${height}"
+# The menu bar sits above the client area.
+bar=$((height - client_height))
+[ "$width" = "$client_width" ] && [ "$bar" -ge "$bar_min" ] && [ "$bar" -le "$bar_max" ] ||
+    fail "window is ${width}x${height}, not ${client_width} wide and ${client_height} plus a menu bar tall"
+window_size=${width}x${height}
 
 # The opening draws within its first frames; give it a couple of seconds.
 sleep 2.5

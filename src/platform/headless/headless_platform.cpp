@@ -50,6 +50,10 @@ void HeadlessPlatform::PostMenu(MenuItem item, int index, uint32_t at) {
     Pending.push_back({at, [item, index](MessageSink& s) { s.OnMenu(item, index); }});
 }
 
+void HeadlessPlatform::PostMenuHeldOpen(uint32_t ms, uint32_t at) {
+    Pending.push_back({at, [this, ms](MessageSink&) { Now += ms; }});
+}
+
 uint32_t HeadlessPlatform::Clock() {
     uint32_t t = Now;
     Now += CostPerClockRead;
@@ -163,13 +167,19 @@ bool HeadlessPlatform::MenuVisible_(MenuItem item) const {
     return it == MenuVisible.end() || it->second;
 }
 
-std::string HeadlessPlatform::InputBox(const std::string& prompt, const std::string& title,
-                                       const std::string& defaultText) {
+std::optional<std::string> HeadlessPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                                      const std::string& defaultText) {
     InputBoxPrompts.push_back(title + "|" + prompt + "|" + defaultText);
-    if (InputBoxAnswers.empty()) return {};
-    std::string a = InputBoxAnswers.front();
+    Now += DialogMs;
+    if (InputBoxAnswers.empty()) return std::nullopt;
+    auto a = InputBoxAnswers.front();
     InputBoxAnswers.pop_front();
     return a;
+}
+
+void HeadlessPlatform::MessageBox(const std::string& text) {
+    MessageBoxes.push_back(text);
+    Now += DialogMs;
 }
 
 FontRasterizer& HeadlessPlatform::Font() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ public:
     bool JoyCapsFail = false;
     JoyPos Joy;                       // position and buttons reported
     JoyCaps Caps{0, 65535, 0, 65535};
-    std::deque<std::string> InputBoxAnswers;  // answers of the text-input box, "" when empty
+    // Answers of the text-input box, in order: a text is typed and OK pressed, std::nullopt is
+    // Cancel. When none are left the box is cancelled.
+    std::deque<std::optional<std::string>> InputBoxAnswers;
+    uint32_t DialogMs = 0;            // ms the player spends in each dialog (the clock moves on)
     // A message delivered by ProcessMessages once the clock has reached `at`.
     struct Message {
         uint32_t at;
@@ -40,6 +44,8 @@ public:
     void PostKeyUp(int vkCode, uint32_t at = 0);
     void PostClose(uint32_t at = 0);
     void PostMenu(MenuItem item, int index, uint32_t at = 0);
+    // The player pulls a menu down and holds it open for `ms`, then closes it without a choice.
+    void PostMenuHeldOpen(uint32_t ms, uint32_t at = 0);
     // Called at each ProcessMessages, before the pending messages (a test's per-pass hook).
     std::function<void()> OnPump;
     bool TimerEnabled = true;         // Timer1 fires every 1000 ms of virtual time
@@ -91,9 +97,9 @@ public:
     void SetMenuChecked(MenuItem item, int index, bool checked) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetMenuVisible(MenuItem item, bool visible) override;
-    std::string InputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
-    void MessageBox(const std::string& text) override { MessageBoxes.push_back(text); }
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override { return folder_; }
     FontRasterizer& Font() override;
 

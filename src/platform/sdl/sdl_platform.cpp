@@ -3,14 +3,18 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_imgui.h"
 #include "platform/sdl/sdl_joysticks.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_menu_bar.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/sdl_signals.h"
@@ -19,6 +23,25 @@ namespace nova {
 
 namespace {
 constexpr uint32_t Timer1PeriodMs = 1000;
+// How long a menu or dialog loop sleeps at most before it looks at the window again.
+constexpr int ModalWaitMs = 250;
+// After input ImGui needs a frame or two to settle (a drop-down is measured before it shows).
+constexpr int MaxSettleFrames = 6;
+
+// Every text the menus and dialogs can show, for the menu font's glyphs.
+std::vector<std::string> MenuTexts() {
+    std::vector<std::string> texts = sdl::MenuBar::Captions();
+    for (const char* t : sdl::DialogButtonCaptions()) texts.emplace_back(t);
+    for (const char* t : {"ウェイトの値を入力してください (0 ～ 100) ", "ウェイト設定", "1 ～　100 の値を入力してください",
+                          "溜め数値を入力してください (10 ～ 30) ", "溜め数値"}) {
+        texts.emplace_back(t);
+    }
+    return texts;
+}
+
+bool IsPress(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+}
 
 // SDL itself, started first and shut down last; on the way out the cursor is shown again.
 struct SdlSession {
@@ -64,12 +87,48 @@ struct SdlPlatform::Impl {
     std::filesystem::path folder;
     GamePaths paths;
     int windowScale = 1;
-    // The menu bar is drawn by a later layer; until then its state is only kept here.
-    std::map<std::pair<MenuItem, int>, bool> menuChecked;
-    std::map<MenuItem, bool> menuEnabled, menuVisible;
+
+    // --- the menu bar and the dialogs, drawn by ImGui over the picture ---
+    sdl::ImGuiLayer gui;  // declared after the screen: gone before the renderer it draws with
+    sdl::MenuBar bar;
+    sdl::Dialog* dialog = nullptr;  // the dialog on screen, if any
+    sdl::DialogState dialogState = sdl::DialogState::Open;
+    std::optional<sdl::MenuChoice> choice;  // chosen, handed to the game at the end of the pump
+    bool barChanged = true, guiInput = false;
+    bool fullScreen = false, cursorShown = true;
+    int originX = 0, originY = 0;  // where the game put MSCREEN in its client area
 
     void Handle(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_Event& e);
+    void OpenMenuBar();
+    // Windowed the bar is always there; in full screen it is drawn over the picture while the
+    // pointer is shown, so the settings stay within reach.
+    bool BarShown() const { return gui.IsOpen() && (!fullScreen || cursorShown); }
+    int BarInset() const { return gui.IsOpen() && !fullScreen ? sdl::MenuBar::Height : 0; }
+    void PlaceScreen() { screen.SetOrigin(originX, originY + BarInset()); }
+    bool GuiFrame();
+    void Settle(int minFrames = 1);
+    enum class ModalEvent { Other, Input, Close };
+    ModalEvent HandleModal(const SDL_Event& e);
+    bool WaitModal(bool& closeAsked);
+    void HoldWhileMenuPulled();
+    void DeliverChoice();
+    void RunDialog(sdl::Dialog& d);
 };
+
+void SdlPlatform::Impl::OpenMenuBar() {
+    gui.Open(screen.Window(), screen.Renderer(), font.FontFile(), sdl::MenuBar::FontPx, MenuTexts());
+    screen.SetOverlay([this] {
+        if (dialog != nullptr || bar.Pulled()) {
+            gui.Draw();
+        } else if (BarShown()) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
+            gui.DrawStrip(w, sdl::MenuBar::Height);
+        }
+    });
+    PlaceScreen();
+}
 
 SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()) {
     if (start.Verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
@@ -89,6 +148,7 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     }
     impl_->joysticks.Start();
     impl_->screen.Create(480, 499);
+    impl_->OpenMenuBar();
     impl_->audio.Open();
     impl_->folder = BaseFolder();
     impl_->paths = start.Paths;
@@ -110,12 +170,31 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // Keys belong to the game until a menu is pulled down. ImGui still hears every
+            // release, or the key that closed a dialog would stay down for it and the next
+            // dialog could not see that key pressed.
+            if (e.type == SDL_KEYUP) gui.Feed(e);
             if (const int vk = sdl::FunctionKeyCode(e.key.keysym.scancode); vk != 0 && sink != nullptr) {
                 // Auto-repeat comes as further key-downs, each one a command of its own.
                 if (e.type == SDL_KEYDOWN) sink->OnKeyDown(vk); else sink->OnKeyUp(vk);
             }
             break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            if (BarShown() && gui.Feed(e)) guiInput = true;
+            break;
+        default:
+            HandleWindowEvent(e);
+            break;
+    }
+}
+
+void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.type) {
         case SDL_WINDOWEVENT:
+            if (gui.Feed(e)) guiInput = true;  // the pointer left or came back: no highlight
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -124,6 +203,7 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED:
                     screen.Invalidate();
+                    barChanged = true;  // the bar spans the window's width
                     break;
                 default:
                     break;
@@ -131,12 +211,158 @@ void SdlPlatform::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
             screen.Invalidate();
+            gui.LoseDeviceObjects();  // the bar's own picture went with the targets
             break;
         case SDL_RENDER_DEVICE_RESET:
             screen.LoseTexture();
+            gui.LoseDeviceObjects();
+            barChanged = true;
             break;
         default:
             break;
+    }
+}
+
+// One ImGui frame of the bar and the dialog on screen; true when it looks different.
+bool SdlPlatform::Impl::GuiFrame() {
+    return gui.Frame([this] {
+        if (BarShown()) {
+            const auto chosen = bar.Build();
+            if (chosen && dialog == nullptr) choice = chosen;
+        }
+        if (dialog != nullptr && dialogState == sdl::DialogState::Open) {
+            // Centred on the picture.
+            const float left = static_cast<float>(originX);
+            const float top = static_cast<float>(originY + BarInset());
+            dialogState = dialog->Build(left + SurfaceSize / 2.0f, top + SurfaceSize / 2.0f);
+        }
+    });
+}
+
+// Frames are run only when something happened (input, a change of the bar, a dialog), and
+// then until the look stops changing; the window is drawn again only when it did change.
+void SdlPlatform::Impl::Settle(int minFrames) {
+    barChanged = false;
+    guiInput = false;
+    if (!gui.IsOpen() || (!BarShown() && dialog == nullptr)) return;
+    for (int i = 0; i < MaxSettleFrames; ++i) {
+        const bool changed = GuiFrame();
+        if (changed) screen.Invalidate();
+        if (i + 1 >= minFrames && !changed && !gui.MouseHeld()) break;
+    }
+}
+
+// While a menu is pulled down or a dialog is open the window's events go to them; the game
+// hears only the releases of its function keys, so that no command stays set.
+SdlPlatform::Impl::ModalEvent SdlPlatform::Impl::HandleModal(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return ModalEvent::Close;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && dialog == nullptr) bar.CloseDropDowns();
+            gui.Feed(e);
+            return ModalEvent::Input;
+        case SDL_KEYUP:
+            gui.Feed(e);
+            if (const int vk = sdl::FunctionKeyCode(e.key.keysym.scancode); vk != 0 && sink != nullptr) sink->OnKeyUp(vk);
+            return ModalEvent::Input;
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            gui.Feed(e);
+            return ModalEvent::Input;
+        default:
+            HandleWindowEvent(e);
+            return ModalEvent::Other;
+    }
+}
+
+// Sleeps until the window has events, then hands them all to the menu or dialog, with an ImGui
+// frame after each press or release so that none shorter than a frame is lost. False when
+// nothing came.
+bool SdlPlatform::Impl::WaitModal(bool& closeAsked) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ModalWaitMs) == 0) return false;
+    bool input = false;
+    do {
+        switch (HandleModal(e)) {
+            case ModalEvent::Close:
+                closeAsked = true;
+                break;
+            case ModalEvent::Input:
+                input = true;
+                if (IsPress(e) && GuiFrame()) screen.Invalidate();
+                break;
+            case ModalEvent::Other:
+                break;
+        }
+    } while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
+    if (input) guiInput = true;
+    return true;
+}
+
+// A drop-down is open: the game stands still until it closes, with or without a choice.
+void SdlPlatform::Impl::HoldWhileMenuPulled() {
+    bool closeAsked = false;
+    while (bar.Pulled() && !choice && !closeAsked) {
+        if (!WaitModal(closeAsked)) continue;
+        if (closeAsked) bar.CloseDropDowns();
+        if (guiInput || barChanged || closeAsked) Settle();
+        screen.Present();
+    }
+    if (bar.Pulled()) {  // left by a choice or a close: show the menu shut
+        bar.CloseDropDowns();
+        Settle();
+        screen.Present();
+    }
+    if (closeAsked) {
+        // The window's close is handled by the next pump, as any other.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+void SdlPlatform::Impl::DeliverChoice() {
+    if (!choice) return;
+    const sdl::MenuChoice c = *choice;
+    choice.reset();
+    if (sink != nullptr) sink->OnMenu(c.item, c.index);
+    if (barChanged) {  // the handler moved a check mark or changed what is enabled
+        Settle();
+        screen.Present();
+    }
+}
+
+// A dialog is open: the game stands still until the player answers.
+void SdlPlatform::Impl::RunDialog(sdl::Dialog& d) {
+    dialog = &d;
+    dialogState = sdl::DialogState::Open;
+    bool closeAsked = false;
+    // A new box is measured in its first frame and shown in the next; its field takes the
+    // keyboard (the text selected) in the one after.
+    Settle(MaxSettleFrames);
+    screen.Present();
+    while (dialogState == sdl::DialogState::Open) {
+        if (!WaitModal(closeAsked)) continue;
+        if (closeAsked) {
+            d.Cancel();
+            dialogState = sdl::DialogState::Cancelled;
+        }
+        Settle();
+        screen.Present();
+    }
+    dialog = nullptr;
+    barChanged = true;
+    Settle();  // the picture without the box
+    screen.Invalidate();
+    screen.Present();
+    if (closeAsked) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
     }
 }
 
@@ -149,7 +375,10 @@ void SdlPlatform::ProcessMessages() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
+    if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();
+    if (impl_->bar.Pulled()) impl_->HoldWhileMenuPulled();
+    impl_->DeliverChoice();
 }
 
 void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms); }
@@ -171,11 +400,29 @@ void SdlPlatform::MusicCommand(const std::string&) {}
 
 void SdlPlatform::ShowFrame(const Image& mscreen) { impl_->screen.TakeFrame(mscreen); }
 void SdlPlatform::SetCaption(const std::string& utf8) { impl_->screen.SetCaption(utf8); }
-void SdlPlatform::SetClientSize(int width, int height) { impl_->screen.SetClientSize(width, height); }
-void SdlPlatform::SetFullScreen(bool fullScreen) { impl_->screen.SetFullScreen(fullScreen); }
+// The client area lies below the menu bar, so the window is taller by the bar.
+void SdlPlatform::SetClientSize(int width, int height) {
+    impl_->screen.SetClientSize(width, height + impl_->BarInset());
+}
+void SdlPlatform::SetFullScreen(bool fullScreen) {
+    impl_->fullScreen = fullScreen;
+    impl_->screen.SetFullScreen(fullScreen);
+    impl_->PlaceScreen();  // full screen the bar lies over the picture, not above it
+    impl_->barChanged = true;
+}
 void SdlPlatform::CentreWindow() { impl_->screen.Centre(); }
-void SdlPlatform::SetScreenOrigin(int x, int y) { impl_->screen.SetOrigin(x, y); }
-void SdlPlatform::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void SdlPlatform::SetScreenOrigin(int x, int y) {
+    impl_->originX = x;
+    impl_->originY = y;
+    impl_->PlaceScreen();
+}
+void SdlPlatform::ShowCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (show == impl_->cursorShown) return;
+    impl_->cursorShown = show;
+    impl_->barChanged = true;
+    impl_->screen.Invalidate();  // in full screen the bar comes or goes with the pointer
+}
 void SdlPlatform::ShowWindow() { impl_->screen.Show(); }
 // Everything outside MSCREEN is painted black at every present.
 void SdlPlatform::ClearWindowBackground() { impl_->screen.Invalidate(); }
@@ -187,15 +434,30 @@ void SdlPlatform::ChangeDisplayMode(const DisplayModeRecord* mode) { impl_->scre
 void SdlPlatform::SetWindowScale(int scale) { impl_->windowScale = scale; }
 
 void SdlPlatform::SetMenuChecked(MenuItem item, int index, bool checked) {
-    impl_->menuChecked[{item, index}] = checked;
+    if (impl_->bar.SetChecked(item, index, checked)) impl_->barChanged = true;
 }
-void SdlPlatform::SetMenuEnabled(MenuItem item, bool enabled) { impl_->menuEnabled[item] = enabled; }
-void SdlPlatform::SetMenuVisible(MenuItem item, bool visible) { impl_->menuVisible[item] = visible; }
+void SdlPlatform::SetMenuEnabled(MenuItem item, bool enabled) {
+    if (impl_->bar.SetEnabled(item, enabled)) impl_->barChanged = true;
+}
+void SdlPlatform::SetMenuVisible(MenuItem item, bool visible) {
+    if (impl_->bar.SetVisible(item, visible)) impl_->barChanged = true;
+}
 
-// The dialogs arrive with the menu bar; until then the input box is cancelled at once and the
-// message box shows nothing.
-std::string SdlPlatform::InputBox(const std::string&, const std::string&, const std::string&) { return {}; }
-void SdlPlatform::MessageBox(const std::string&) {}
+// Without ImGui (it could not start) there is nothing to answer with: the box is cancelled.
+std::optional<std::string> SdlPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                                 const std::string& defaultText) {
+    if (!impl_->gui.IsOpen()) return std::nullopt;
+    sdl::InputDialog box(prompt, title, defaultText);
+    impl_->RunDialog(box);
+    if (impl_->dialogState != sdl::DialogState::Ok) return std::nullopt;
+    return box.Text();
+}
+
+void SdlPlatform::MessageBox(const std::string& text) {
+    if (!impl_->gui.IsOpen()) return;
+    sdl::MessageDialog box(text);
+    impl_->RunDialog(box);
+}
 
 void SdlPlatform::LeaveWithin(uint32_t ms) { sdl::LeaveWithin(ms); }
 
@@ -207,6 +469,10 @@ FontRasterizer& SdlPlatform::Font() { return impl_->font; }
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
 SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }
 int SdlPlatform::FramesPresented() const { return impl_->screen.Presents(); }
+int SdlPlatform::MenuBarHeight() const { return impl_->gui.IsOpen() ? sdl::MenuBar::Height : 0; }
+bool SdlPlatform::MenuChecked(MenuItem item, int index) const { return impl_->bar.Checked(item, index); }
+bool SdlPlatform::MenuEnabled(MenuItem item) const { return impl_->bar.Enabled(item); }
+bool SdlPlatform::MenuVisible(MenuItem item) const { return impl_->bar.Visible(item); }
 bool SdlPlatform::ReadWindowPixels(Image& out) const { return impl_->screen.ReadPixels(out); }
 bool SdlPlatform::AudioOpen() const { return impl_->audio.IsOpen(); }
 uint32_t SdlPlatform::QueuedAudioBytes() const { return impl_->audio.QueuedBytes(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The platform door on SDL2: window, keyboard state, joystick, audio and SDL's millisecond clock.
+// The platform door on SDL2: window with its menu bar and dialogs (Dear ImGui), keyboard state,
+// joystick, audio and SDL's millisecond clock.
 // One SdlPlatform at a time per process: it starts SDL and shuts it down again.
 #include <memory>
 
@@ -53,8 +54,8 @@ public:
     void SetMenuChecked(MenuItem item, int index, bool checked) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetMenuVisible(MenuItem item, bool visible) override;
-    std::string InputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
     void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override;
     std::filesystem::path DataFolder() override;
@@ -65,6 +66,10 @@ public:
     SDL_Window* Window() const;
     SDL_Renderer* Renderer() const;
     int FramesPresented() const;              // presents so far: one per new frame or repaint
+    int MenuBarHeight() const;                // pixels above the client area (0: no menu bar)
+    bool MenuChecked(MenuItem item, int index) const;
+    bool MenuEnabled(MenuItem item) const;
+    bool MenuVisible(MenuItem item) const;
     bool ReadWindowPixels(Image& out) const;  // the client area as last presented
     bool AudioOpen() const;
     uint32_t QueuedAudioBytes() const;        // sound still waiting to be played

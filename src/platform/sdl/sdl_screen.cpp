@@ -111,6 +111,7 @@ bool SdlScreen::Present() {
         const SDL_Rect to{originX_, originY_, frame_.Width, frame_.Height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     }
+    if (overlay_) overlay_();
     SDL_RenderPresent(renderer_);
     ++presents_;
     return true;

@@ -2,6 +2,7 @@
 // The game's window: MSCREEN drawn unscaled at its origin on black, windowed or full screen.
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
     void Invalidate() { repaint_ = true; }  // exposed, resized, shown: paint again
+    // Drawn over the picture at every present (the menu bar and dialogs).
+    void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
     void LoseTexture();                     // the renderer lost its textures: make them anew
     // Uploads a new frame and presents, only when there is a new frame or a repaint is due.
     bool Present();
@@ -57,6 +60,7 @@ private:
     bool fullScreen_ = false;
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
     int presents_ = 0;
+    std::function<void()> overlay_;
 };
 
 }  // namespace nova::sdl

@@ -1,0 +1,24 @@
+# Dear ImGui for the menu bar and the dialogs of the real window.
+#
+# Debian's libimgui.a holds the core and the SDL2 input backend but not the SDL_Renderer
+# drawing backend; the same package ships that backend's source, which is compiled here.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_file(NOVA_IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
+  PATHS /usr/share/doc/libimgui-dev/examples/backends
+  NO_DEFAULT_PATH)
+if(NOT NOVA_IMGUI_SDLRENDERER_SOURCE)
+  message(FATAL_ERROR "imgui_impl_sdlrenderer.cpp not found in /usr/share/doc/libimgui-dev/examples/backends: "
+                      "install libimgui-dev (scripts/install-deps does) or set NOVA_IMGUI_SDLRENDERER_SOURCE")
+endif()
+find_path(NOVA_IMGUI_BACKENDS_DIR imgui_impl_sdlrenderer.h PATHS ${IMGUI_INCLUDE_DIRS} PATH_SUFFIXES backends
+  NO_DEFAULT_PATH)
+if(NOT NOVA_IMGUI_BACKENDS_DIR)
+  message(FATAL_ERROR "imgui_impl_sdlrenderer.h not found under ${IMGUI_INCLUDE_DIRS}: install libimgui-dev")
+endif()
+# Someone else's code: built without our warning flags, beside its own header.
+set_source_files_properties(${NOVA_IMGUI_SDLRENDERER_SOURCE} PROPERTIES
+  COMPILE_OPTIONS "-w"
+  INCLUDE_DIRECTORIES "${IMGUI_INCLUDE_DIRS};${NOVA_IMGUI_BACKENDS_DIR}")
+target_sources(novaray_sdl PRIVATE ${NOVA_IMGUI_SDLRENDERER_SOURCE})
+target_include_directories(novaray_sdl PRIVATE ${IMGUI_INCLUDE_DIRS})
+target_link_libraries(novaray_sdl PUBLIC PkgConfig::IMGUI)

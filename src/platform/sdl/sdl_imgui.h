@@ -1,0 +1,50 @@
+#pragma once
+// Dear ImGui on the window's SDL renderer: one context, its font atlas built from the game's own
+// face, and frames that are run only when asked (never on a loop of their own).
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nova::sdl {
+
+class ImGuiLayer {
+public:
+    ImGuiLayer() = default;
+    ~ImGuiLayer();
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    // `texts` are every string the menus and dialogs can show: the atlas holds their glyphs
+    // (beside ASCII, for typing). False when ImGui could not start; the window then has no menu.
+    bool Open(SDL_Window* window, SDL_Renderer* renderer, const std::string& fontFile, float fontPx,
+              const std::vector<std::string>& texts);
+    bool IsOpen() const { return open_; }
+
+    // Hands one event to ImGui. Mouse and keyboard events count as input.
+    bool Feed(const SDL_Event& e);
+    // Runs one frame filled by `build`; true when it looks different from the frame before.
+    bool Frame(const std::function<void()>& build);
+    void Draw();               // the last frame, onto the renderer
+    // The last frame's top `height` rows (the bar alone, no drop-down or dialog open), kept as
+    // a picture of their own and drawn again only when the frame changed: presenting a new game
+    // frame then costs one small copy.
+    void DrawStrip(int width, int height);
+    void LoseDeviceObjects();  // the renderer dropped its textures: make the font texture anew
+    bool MouseHeld() const;
+
+private:
+    bool open_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* strip_ = nullptr;
+    int stripWidth_ = 0, stripHeight_ = 0;
+    bool stripStale_ = true;
+    std::vector<uint16_t> ranges_;  // glyph ranges; ImGui reads them while it builds the atlas
+    uint64_t lastLook_ = 0;
+    bool pointerInside_ = false;  // by the window's enter and leave events
+};
+
+}  // namespace nova::sdl
