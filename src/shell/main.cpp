@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "game/game.h"
 #include "platform/sdl/sdl_platform.h"
+#include "replay/replay_commands.h"
+#include "replay/replay_recorder.h"
 #include "shell/shell.h"
 
 namespace {
@@ -13,6 +16,7 @@ int RunGame() {
     nova::SdlPlatform platform;
     auto game = std::make_unique<nova::Game>(platform);
     auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    nova::ReplayRecorder recorder(*game, nova::DefaultReplayFolder(platform));  // every game, to d/replays
     try {
         nova::RunStartup(*game, seed);
         nova::RunFrameLoop(*game);
@@ -23,7 +27,9 @@ int RunGame() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--replay") return nova::PlayReplayInWindow(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--verify") return nova::VerifyReplayFile(argv[2]);
     try {
         return RunGame();
     } catch (const std::exception& e) {
