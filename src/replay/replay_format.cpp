@@ -1,5 +1,6 @@
 #include "replay/replay_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -10,7 +11,8 @@ namespace {
 constexpr std::array<uint8_t, 8> Magic = {'N', 'O', 'V', 'A', 'R', 'P', 'L', 'Y'};
 constexpr std::size_t MaxVersionText = 64;
 constexpr std::size_t StarBytes = 8;
-constexpr std::size_t MinRunBytes = 2, MinEventBytes = 4;
+constexpr std::size_t MinEventBytes = 4;
+constexpr uint32_t MaxRepeatSpan = 16;  // lengths a repeat may copy
 
 struct ButtonRow {
     int button;
@@ -156,6 +158,101 @@ void ReadStart(Reader& r, StartState& s) {
     }
 }
 
+// One button as lengths of alternating runs, released first (so the first may be 0).
+std::vector<uint32_t> PlaneLengths(const std::vector<ReplayRun>& runs, uint8_t bit) {
+    std::vector<uint32_t> lengths;
+    bool held = false;
+    uint32_t current = 0;
+    for (const ReplayRun& run : runs) {
+        if (((run.Buttons & bit) != 0) != held) {
+            lengths.push_back(current);
+            held = !held;
+            current = 0;
+        }
+        current += run.Frames;
+    }
+    if (current > 0 || !lengths.empty()) lengths.push_back(current);
+    return lengths;
+}
+
+// Items: an even number 2L is one length L; an odd number 2N+1 followed by a byte P repeats the
+// last P lengths N more times. Rapid fire (press one pass, release two) becomes a few bytes.
+void WritePlane(Writer& w, const std::vector<uint32_t>& lengths) {
+    Writer items;
+    uint32_t count = 0;
+    for (std::size_t i = 0; i < lengths.size();) {
+        uint32_t bestSpan = 0, bestTimes = 0;
+        for (uint32_t span = 1; span <= MaxRepeatSpan && span <= i; ++span) {
+            uint32_t times = 0;
+            while (i + (times + 1) * span <= lengths.size() &&
+                   std::equal(lengths.begin() + static_cast<std::ptrdiff_t>(i - span),
+                              lengths.begin() + static_cast<std::ptrdiff_t>(i),
+                              lengths.begin() + static_cast<std::ptrdiff_t>(i + times * span)))
+                ++times;
+            if (times * span > bestTimes * bestSpan) {
+                bestSpan = span;
+                bestTimes = times;
+            }
+        }
+        if (bestTimes * bestSpan >= 3) {
+            items.Var(bestTimes * 2 + 1);
+            items.U8(static_cast<uint8_t>(bestSpan));
+            i += static_cast<std::size_t>(bestTimes) * bestSpan;
+        } else {
+            items.Var(lengths[i] * 2);
+            ++i;
+        }
+        ++count;
+    }
+    w.Var(count);
+    w.bytes.insert(w.bytes.end(), items.bytes.begin(), items.bytes.end());
+}
+
+void ReadPlane(Reader& r, uint8_t bit, std::vector<uint8_t>& frameBits) {
+    const uint32_t count = r.Var();
+    if (r.Ok() && count > r.Left()) {
+        r.Fail("a button of the replay says it has " + std::to_string(count) + " parts, more than the " +
+               std::to_string(r.Left()) + " bytes left");
+        return;
+    }
+    const std::size_t frames = frameBits.size();
+    std::vector<uint32_t> lengths;
+    std::size_t frame = 0;
+    auto add = [&](uint32_t length) {
+        const bool held = lengths.size() % 2 == 1;
+        lengths.push_back(length);
+        if (length > frames - frame) {
+            r.Fail("a button of the replay holds more frames than the replay's count");
+            return;
+        }
+        if (held)
+            for (std::size_t f = frame; f < frame + length; ++f) frameBits[f] |= bit;
+        frame += length;
+    };
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+        const uint32_t item = r.Var();
+        if (!r.Ok()) return;
+        if (item % 2 == 0) {
+            if (item == 0 && !lengths.empty()) r.Fail("a button of the replay has an empty run");
+            add(item / 2);
+            continue;
+        }
+        const uint32_t times = item / 2;
+        const uint8_t span = r.U8();
+        if (r.Ok() && (times == 0 || span == 0 || span > MaxRepeatSpan || span > lengths.size()))
+            r.Fail("a button of the replay repeats what is not there");
+        uint64_t spanFrames = 0;
+        for (std::size_t k = lengths.size() - (r.Ok() ? span : 0); k < lengths.size(); ++k) spanFrames += lengths[k];
+        if (r.Ok() && (spanFrames == 0 || spanFrames * times > frames - frame))
+            r.Fail("a button of the replay holds more frames than the replay's count");
+        const std::size_t from = lengths.size() - span;
+        for (uint32_t t = 0; t < times && r.Ok(); ++t)
+            for (uint32_t k = 0; k < span && r.Ok(); ++k) add(lengths[from + k]);
+    }
+    if (r.Ok() && frame != frames)
+        r.Fail("a button of the replay holds " + std::to_string(frame) + " frames, not " + std::to_string(frames));
+}
+
 long EventValueMax(ReplayEventKind kind) {
     switch (kind) {
         case ReplayEventKind::FunctionCommand: return 5;
@@ -167,6 +264,16 @@ long EventValueMax(ReplayEventKind kind) {
 long EventValueMin(ReplayEventKind kind) { return kind == ReplayEventKind::ChargeFrames ? 10 : 0; }
 
 }  // namespace
+
+bool StartState::operator==(const StartState& o) const {
+    for (std::size_t i = 0; i < Stars.size(); ++i) {
+        const StarPoint &a = Stars[i], &b = o.Stars[i];
+        if (a.X != b.X || a.Y != b.Y || a.Speed != b.Speed || a.ColourIndex != b.ColourIndex) return false;
+    }
+    return Seed == o.Seed && RandomState == o.RandomState && Difficulty == o.Difficulty &&
+           ChargeFrames == o.ChargeFrames && FrameWait == o.FrameWait && ShotCooldown == o.ShotCooldown &&
+           FrameTick == o.FrameTick && FunctionCommand == o.FunctionCommand && FirstKeyPrev == o.FirstKeyPrev;
+}
 
 uint8_t ButtonBits(const std::array<int16_t, 16>& keys) {
     uint8_t bits = 0;
@@ -210,11 +317,7 @@ std::vector<uint8_t> EncodeReplay(const ReplayData& replay) {
     w.I16(replay.Score);
     w.I16(replay.Stage);
     w.U32(replay.Frames);
-    w.U32(static_cast<uint32_t>(replay.Runs.size()));
-    for (const ReplayRun& run : replay.Runs) {
-        w.U8(run.Buttons);
-        w.Var(run.Frames);
-    }
+    for (const ButtonRow& row : ButtonRows) WritePlane(w, PlaneLengths(replay.Runs, row.bit));
     w.U32(static_cast<uint32_t>(replay.Events.size()));
     uint32_t lastPoll = 0;
     for (const ReplayEvent& e : replay.Events) {
@@ -255,24 +358,21 @@ DecodedReplay DecodeReplay(const uint8_t* data, std::size_t size) {
     replay.Stage = r.Ranged(r.I16(), 1, 6, "final stage");
     replay.Frames = r.Ranged(r.U32(), 0, MaxReplayFrames, "frame count");
 
-    const uint32_t runCount = r.U32();
-    if (r.Ok() && (runCount > replay.Frames || runCount > r.Left() / MinRunBytes)) {
-        r.Fail("the replay says it holds " + std::to_string(runCount) + " runs of buttons, more than " +
-               (runCount > replay.Frames ? "its " + std::to_string(replay.Frames) + " frames"
-                                         : "the " + std::to_string(r.Left()) + " bytes left"));
+    // Six planes, one a button; a frame's buttons are the bits of the planes held at it.
+    std::vector<uint8_t> frameBits;
+    if (r.Ok()) frameBits.assign(replay.Frames, 0);
+    for (const ButtonRow& row : ButtonRows) {
+        if (!r.Ok()) break;
+        ReadPlane(r, row.bit, frameBits);
     }
-    if (r.Ok()) replay.Runs.reserve(runCount);
-    uint64_t framesInRuns = 0;
-    for (uint32_t i = 0; i < runCount && r.Ok(); ++i) {
-        ReplayRun run;
-        run.Buttons = r.Ranged(r.U8(), 0, rbit::All, "button bits");
-        run.Frames = r.Ranged(r.Var(), 1, MaxReplayFrames, "run length");
-        framesInRuns += run.Frames;
-        if (r.Ok() && framesInRuns > replay.Frames) r.Fail("the runs of buttons hold more frames than the replay's count");
-        replay.Runs.push_back(run);
+    if (r.Ok()) {
+        for (uint8_t bits : frameBits) {
+            if (!replay.Runs.empty() && replay.Runs.back().Buttons == bits)
+                ++replay.Runs.back().Frames;
+            else
+                replay.Runs.push_back({bits, 1});
+        }
     }
-    if (r.Ok() && framesInRuns != replay.Frames)
-        r.Fail("the runs of buttons hold " + std::to_string(framesInRuns) + " frames, not " + std::to_string(replay.Frames));
 
     const uint32_t eventCount = r.U32();
     if (r.Ok() && eventCount > r.Left() / MinEventBytes)

@@ -59,7 +59,7 @@ struct StartState {
     int16_t FunctionCommand = 0;  // pending while START ran
     uint8_t FirstKeyPrev = 0;     // the buttons as last acted on, at the first pass of play
     std::array<StarPoint, StarCount> Stars{};
-    bool operator==(const StartState&) const = default;
+    bool operator==(const StartState& other) const;
 };
 
 struct ReplayData {

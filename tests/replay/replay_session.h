@@ -11,6 +11,7 @@
 #include <set>
 
 #include "game/game.h"
+#include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "replay/replay_commands.h"
 #include "replay/replay_player.h"
@@ -25,7 +26,8 @@ using Pilot = std::function<void(Game&, HeadlessPlatform&, int pass)>;
 
 struct RecordedGame {
     ReplayData Replay;             // as read back from the file the recorder wrote
-    std::filesystem::path File;
+    std::filesystem::path File;    // inside the session's folder, gone with the session
+    std::vector<uint8_t> Bytes;    // the file's bytes
     int16_t Score = 0, Stage = 0;  // what the game itself held at its hand-over
 };
 
@@ -91,6 +93,7 @@ public:
             out.Stage = recorder->Current().Stage;
         }
         out.File = NewestReplay();
+        if (auto bytes = ReadFileCapped(out.File, MaxReplayBytes)) out.Bytes = *bytes;
         const DecodedReplay d = ReadReplayFile(out.File);
         EXPECT_TRUE(d.Replay.has_value()) << d.Error;
         if (d.Replay) out.Replay = *d.Replay;

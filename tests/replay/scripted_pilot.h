@@ -1,7 +1,8 @@
 #pragma once
-// A pilot that reads the field the way a player reads the screen: it slides away from enemy
-// shots and falling enemies about to reach its row, and otherwise sits under the boss (or the
-// lowest enemy) firing every third pass. Good enough to reach the ending on HARD.
+// A pilot that reads the field the way a player reads the screen: it looks a few passes ahead
+// for enemy shots and enemies that would reach the ship, takes the move that keeps it alive
+// longest, and otherwise sits under the boss (or the lowest enemy) firing every third pass.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -10,21 +11,27 @@
 
 namespace nova::testing {
 
-inline double DangerAt(const Game& g, double x) {
-    // How soon something reaches the ship's box if it stood at x (larger = sooner).
-    double danger = 0;
-    auto consider = [&](double ox, double ow, double oy, double oh, double dy) {
-        if (oy + oh < 300 || oy > 452) return;  // far above, or already past the ship
-        if (ox + ow < x - 6 || ox > x + 32 + 6) return;
-        danger += 1.0 + (oy + oh - 300) / 40.0 + (dy > 0 ? dy / 8.0 : 0);
-    };
-    for (const auto& s : g.EnemyShots)
-        if (s.Active != 0) consider(s.X, s.Width, s.Y, s.Height, s.DY);
-    for (int i = 0; i < g.WaveSize && i < EnemyCount; ++i) {
-        const EnemySlot& e = g.Enemies[i];
-        if (e.Active != 0 && e.Type != 0) consider(e.X, e.Width, e.Y, e.Height, e.DY);
+// The pass (1 = the next) at which the ship, moving `move` for `steps` passes and then standing,
+// would first be hit by an enemy shot or an enemy body going on as they go now; 99 = never.
+inline int FirstHit(const Game& g, int move, int steps) {
+    constexpr int Horizon = 14;
+    int first = 99;
+    for (int t = 1; t <= Horizon && first == 99; ++t) {
+        const double x = std::fmin(448, std::fmax(0, g.PlayerX + 9.0 * move * std::min(t, steps)));
+        const double left = x + 8 - 3, right = x + 24 + 3, top = g.PlayerY, bottom = g.PlayerY + 24;
+        for (const auto& s : g.EnemyShots) {
+            if (s.Active == 0) continue;
+            const double y = s.Y + s.DY * t;
+            if (s.X + s.Width > left && s.X < right && y + s.Height > top && y < bottom) first = t;
+        }
+        for (int i = 0; i < g.WaveSize && i < EnemyCount; ++i) {
+            const EnemySlot& e = g.Enemies[i];
+            if (e.Active == 0 || e.Type == 0) continue;
+            const double ex = e.X + e.DX * t, ey = e.Y + e.DY * t;
+            if (ex + 11 > left && ex + 5 < right && ey + 11 > top + 8 - 3 && ey + 5 < bottom + 3) first = t;
+        }
     }
-    return danger;
+    return first;
 }
 
 inline double TargetX(const Game& g) {
@@ -42,21 +49,25 @@ inline double TargetX(const Game& g) {
 }
 
 inline void ScriptedPilot(Game& g, HeadlessPlatform& p, int pass) {
-    std::set<int> keys;
-    const double x = g.PlayerX;
-    // Of staying, a step left and a step right, the safest; the target breaks ties.
+    struct Plan {
+        int move, steps;
+    };
+    static constexpr Plan Plans[] = {{0, 0}, {-1, 2}, {1, 2}, {-1, 5}, {1, 5}, {-1, 14}, {1, 14}};
     const double target = TargetX(g);
-    double bestScore = 1e18;
     int bestMove = 0;
-    for (int move : {0, -1, 1}) {
-        const double nx = std::fmin(448, std::fmax(0, x + 9.0 * move));
-        double score = DangerAt(g, nx) * 1000 + std::fabs(nx - target) / 10.0;
-        if (move != 0 && std::fabs(nx - x) < 1) score += 1e6;  // against the wall
-        if (score < bestScore) {
-            bestScore = score;
-            bestMove = move;
+    double best = -1e18;
+    for (const Plan& plan : Plans) {
+        const double endX = std::fmin(448, std::fmax(0, g.PlayerX + 9.0 * plan.move * plan.steps));
+        // Surviving longest comes first, then ending up under the target.
+        const double value = FirstHit(g, plan.move, plan.steps) * 1000.0 - std::fabs(endX - target);
+        if (value > best) {
+            best = value;
+            bestMove = plan.move;
         }
     }
+    if (bestMove == 0 && std::fabs(g.PlayerX - target) > 5 && FirstHit(g, g.PlayerX < target ? 1 : -1, 1) == 99)
+        bestMove = g.PlayerX < target ? 1 : -1;
+    std::set<int> keys;
     if (bestMove < 0) keys.insert(vk::Left);
     if (bestMove > 0) keys.insert(vk::Right);
     if (pass % 3 == 0) keys.insert(vk::Z);
