@@ -57,6 +57,28 @@ TEST_P(RandomGames, EachGameOfARunReplaysToItsOwnEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomGames, ::testing::Values(1u, 2u, 3u, 7u, 42u, 1234u, 99999u, 20261218u));
 
+// The logical buttons are what is kept, so a game flown with a joystick plays back on a
+// platform that has none.
+TEST(ReplayRecording, AJoystickGamePlaysBackWithoutTheJoystick) {
+    auto rng = std::make_shared<std::mt19937>(8);
+    testing::Pilot stick = [rng](Game&, HeadlessPlatform& p, int pass) {
+        static constexpr int32_t Xs[] = {0, 32767, 65535};  // left, centre, right on the 0..65535 stick
+        p.HeldKeys.clear();
+        if (pass % 20 == 0) p.Joy.X = Xs[(*rng)() % 3];
+        p.Joy.Buttons = (pass % 3 == 0) ? 1u : 0u;  // button 1 is Shot
+    };
+    ReplaySession s(8, [](HeadlessPlatform& p) {
+        p.JoyDevices = 1;
+        p.JoyPresentId = 0;
+        p.Joy.X = p.Joy.Y = 32767;
+    });
+    ASSERT_EQ(s.g.JoyId, 0);
+    s.StartFromTitle();
+    const testing::RecordedGame played = s.Play(stick);
+    EXPECT_GT(played.Replay.Score, 0);
+    ExpectReplayedAsPlayed(played);
+}
+
 // Posts a message once, at the given pass of play.
 testing::Pilot PostAt(int atPass, std::function<void(HeadlessPlatform&)> post, testing::Pilot base) {
     return [=](Game& g, HeadlessPlatform& p, int pass) {

@@ -39,7 +39,9 @@ public:
     std::filesystem::path folder = platform.ProgramFolder() / "d" / "replays";
     std::optional<ReplayRecorder> recorder;
 
-    explicit ReplaySession(uint64_t seed) {
+    // `prepare` may set up the platform (a joystick, say) before the program starts.
+    explicit ReplaySession(uint64_t seed, const std::function<void(HeadlessPlatform&)>& prepare = {}) {
+        if (prepare) prepare(platform);
         platform.KeepLastFrame = false;
         g.Sheets = SharedSheets();
         recorder.emplace(g, folder);
