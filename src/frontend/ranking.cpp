@@ -3,6 +3,7 @@
 #include "frontend/frontend.h"
 #include "game/game.h"
 #include "platform/sound.h"
+#include "replay/replay_hooks.h"
 
 namespace nova {
 
@@ -17,6 +18,7 @@ int16_t RankingPlace(const Game& g) {
 }
 
 void RecordRankingEntry(Game& g) {
+    if (g.Replay) g.Replay->OnHandOver(g, ReplayHandOver::Ranking);
     const int16_t place = RankingPlace(g);
     if (place == NotRanked) return;  // no sound, no name entry, no file
     const int base = g.Difficulty * 5;

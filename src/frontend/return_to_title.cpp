@@ -2,10 +2,12 @@
 // come back. The game's score, stage and lives stay until the next START sets them.
 #include "frontend/frontend.h"
 #include "game/game.h"
+#include "replay/replay_hooks.h"
 
 namespace nova {
 
 void ReturnToTitle(Game& g) {
+    if (g.Replay) g.Replay->OnHandOver(g, ReplayHandOver::Title);
     g.KeyNow[btn::Shot] = 0;
     g.SoundLock = 0;
     g.ScrollOn = Bool16True;

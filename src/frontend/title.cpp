@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "render/frame_drawer.h"
+#include "replay/replay_hooks.h"
 #include "shell/shell.h"
 
 namespace nova {
@@ -28,6 +29,7 @@ void OpenOptionScreen(Game& g) {
 }  // namespace
 
 void StartNewGame(Game& g) {
+    if (g.Replay) g.Replay->OnStart(g);
     g.GameMode = mode::Play;
     g.KeyNow[btn::Shot] = 0;  // so the title's last step leaves Shot marked as released
     g.Score = 0;

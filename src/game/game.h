@@ -15,6 +15,7 @@
 namespace nova {
 
 struct SpriteSheets;
+class ReplayHooks;
 
 // --- named values ---------------------------------------------------------------------------
 namespace mode {  // GameMode
@@ -114,6 +115,7 @@ struct Game {
     int32_t FrameElapsed = 0;   // ms, FrameEnd - FrameStart modulo 2^32
     Rng Random;                 // every draw of RandomInt
     std::unique_ptr<MessageSink> Messages;  // the window's handlers, bound to this game
+    ReplayHooks* Replay = nullptr;  // records or plays back each game (replay/replay_hooks.h); may be null
 
     // --- whole run: input (KeyNow rebuilt by every PollInput; the rest set when the window loads) ---
     std::array<int16_t, 16> KeyNow{};

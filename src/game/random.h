@@ -10,6 +10,9 @@ public:
     void Seed(uint64_t seed);
     uint32_t NextU32();
     double NextUnit();  // uniform in [0, 1), 32 bits of resolution
+    // The whole generator state, so a replay can start a game from the very same draws.
+    uint64_t State() const { return state_; }
+    void SetState(uint64_t state) { state_ = state; }
 
 private:
     uint64_t state_ = 0x853c49e6748fea9bULL;

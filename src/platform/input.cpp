@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "game/game.h"
+#include "replay/replay_hooks.h"
 
 namespace nova {
 
@@ -34,6 +35,7 @@ void PollInput(Game& g) {
     if (g.StickY == 1) g.KeyNow[btn::Down] = 1;
     if (g.RawKeys[1] == 1 || (g.JoyButtons & g.JoyButtonMask[1]) != 0) g.KeyNow[btn::Shot] = 1;
     if (g.RawKeys[4] == 1 || (g.JoyButtons & g.JoyButtonMask[2]) != 0) g.KeyNow[btn::Pause] = 1;
+    if (g.Replay) g.Replay->OnPoll(g);
 }
 
 void InitJoystick(Game& g, int32_t joyMargin) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "replay/replay_recorder.h"
 #include "shell/shell.h"
 
 #ifndef NOVA_VERSION
@@ -131,6 +132,7 @@ int PlayGame(const CommandLineOptions& options, const ProgramServices& services,
     try {
         auto game = std::make_unique<Game>(*platform);
         game->Request = options.Request;
+        ReplayRecorder recorder(*game, ReplayFolder(*platform));  // every game is kept as a replay
         try {
             RunStartup(*game, services.Seed());
             RunFrameLoop(*game);
