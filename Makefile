@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # CI treats every compiler warning as an error.
 CMAKE_FLAGS ?= $(if $(CI),-DNOVA_WERROR=ON,)
 
-.PHONY: deps configure build run test unit asan bench pacing clean
+.PHONY: deps configure build run test unit asan bench pacing clean web web-serve web-test
 
 deps:
 	@bash scripts/install-deps
@@ -27,7 +27,7 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -LE smoke
 
-test: unit asan
+test: unit asan web-test
 
 bench: build
 	cd $(BUILD) && ./novaray_bench
@@ -35,5 +35,23 @@ bench: build
 pacing: build
 	cmake --build $(BUILD) --target pacing
 
+# --- the browser build (emscripten), in a configure of its own ---
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8738
+EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
+
+web: deps
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "NOVA RAY: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The browser tests: headless Chromium driven by puppeteer-core (from npm, without its own browser).
+web-test: web build
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_SCORE_TOOL=$(abspath $(BUILD))/novaray_score_file npm test
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
