@@ -51,7 +51,7 @@ web-serve: web
 # The browser tests: headless Chromium driven by puppeteer-core (from npm, without its own browser).
 web-test: web build
 	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
-	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_SCORE_TOOL=$(abspath $(BUILD))/novaray_score_file npm test
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_REFERENCE=$(abspath $(BUILD))/novaray_web_reference npm test
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -36,7 +36,7 @@ const NovaPage = (() => {
 
   const stats = {
     framesShown: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
-    wavesStarted: 0, moduleReadyAt: null, ended: false,
+    wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
   };
 
   function post(e) {
@@ -70,7 +70,8 @@ const NovaPage = (() => {
         else if (left > 2) timer = setTimeout(step, left - 1.5);
         else soon(step);
       };
-      if (events.length > 0) done(); else step();
+      // Always through a task of its own: even a wait of 0 lets the page paint and take input.
+      if (events.length > 0 || ms <= 0) soon(done); else step();
     });
   }
 
@@ -143,6 +144,8 @@ const NovaPage = (() => {
     decodeWaves();
   }
   function playWave(name) {
+    stats.wavesAsked.push(name);
+    if (stats.wavesAsked.length > 200) stats.wavesAsked.splice(0, 100);
     if (!audio || audio.state !== 'running') return;
     const buffer = waves[name];
     if (!buffer) return;

@@ -102,7 +102,10 @@ struct FontRasterizer::Impl {
         stbtt_GetFontVMetrics(&face, &ascent, &descent, &gap);
         const int baseline = static_cast<int>(std::lround(ascent * scale));
         const int height = std::max(size, static_cast<int>(std::lround((ascent - descent) * scale)));
-        const int bold = std::max(1, size / 20);  // columns each glyph is widened by
+        // Bold grows each stroke by a tenth of the em across and a fortieth down, as the
+        // desktop's synthetic bold does.
+        const int bold = std::max(1, static_cast<int>(std::lround(size / 10.0)));
+        const int boldDown = static_cast<int>(size / 40);
         const int slant = italic ? static_cast<int>(std::lround(size * ItalicSlant)) : 0;
 
         std::vector<int> glyphs, pens;
@@ -129,17 +132,19 @@ struct FontRasterizer::Impl {
             bitmap.assign(static_cast<std::size_t>(w) * h, 0);
             stbtt_MakeGlyphBitmap(&face, bitmap.data(), w, h, w, scale, scale, glyphs[i]);
             for (int gy = 0; gy < h; ++gy) {
-                const int y = baseline + y0 + gy;
-                if (y < 0 || y >= out.Height) continue;
-                // Italic leans the row right in proportion to its height above the cell's foot.
-                const int lean = italic ? static_cast<int>(std::lround((out.Height - 1 - y) * ItalicSlant)) : 0;
-                uint8_t* row = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
-                for (int gx = 0; gx < w; ++gx) {
-                    const uint8_t a = bitmap[static_cast<std::size_t>(gy) * w + gx];
-                    if (a == 0) continue;
-                    for (int b = 0; b <= bold; ++b) {
-                        const int x = pens[i] + x0 + gx + b + lean;
-                        if (x >= 0 && x < out.Width) row[x] = std::max(row[x], a);
+                for (int d = 0; d <= boldDown; ++d) {
+                    const int y = baseline + y0 + gy + d;
+                    if (y < 0 || y >= out.Height) continue;
+                    // Italic leans the row right in proportion to its height above the cell's foot.
+                    const int lean = italic ? static_cast<int>(std::lround((out.Height - 1 - y) * ItalicSlant)) : 0;
+                    uint8_t* row = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
+                    for (int gx = 0; gx < w; ++gx) {
+                        const uint8_t a = bitmap[static_cast<std::size_t>(gy) * w + gx];
+                        if (a == 0) continue;
+                        for (int b = 0; b <= bold; ++b) {
+                            const int x = pens[i] + x0 + gx + b + lean;
+                            if (x >= 0 && x < out.Width) row[x] = std::max(row[x], a);
+                        }
                     }
                 }
             }
