@@ -61,15 +61,27 @@ let server;
 before(async () => { server = await h.startServer(); });
 after(() => server.close());
 
-async function withGame(fn, { seed } = {}) {
-  const { browser, page } = await h.launch();
+// One browser with a fresh profile per test. With `restart`, the browser is closed after the
+// test and started again on the same profile: the saves the test left must still be there.
+async function withGame(fn, { seed, restart } = {}) {
+  const { browser, page, userDataDir } = await h.launch();
+  let kept;
   try {
     if (seed) await h.seedSaves(page, seed);
     await h.openGame(page);
-    await fn(page, browser);
+    kept = await fn(page, browser);
     assert.deepEqual(page.errors, [], 'the page raised no errors');
   } finally {
     await browser.close();
+  }
+  if (!restart) return;
+  const again = await h.launch(userDataDir);
+  try {
+    await again.page.goto(h.BASE + 'no-game-here');
+    assert.equal((await h.readSave(again.page, 'score.dat')).toString('hex'), kept.toString('hex'),
+      'score.dat outlives the browser');
+  } finally {
+    await again.browser.close();
   }
 }
 
@@ -155,7 +167,7 @@ const SEED_RANKING = h.scoreFile(FACTORY.map((score, i) => ({
 })));
 const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
-test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload keeps the ranking', () => withGame(async (page) => {
+test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload and a restart keep it', () => withGame(async (page) => {
   await h.tap(page, 'KeyZ');  // the opening
   await h.sleep(300);
   await h.tap(page, 'KeyZ');  // START
@@ -184,7 +196,41 @@ test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB
   const factory = await h.referenceTitle(page);
   assert.ok(h.differingShare(shot, factory, FIRST_PLACE) > 0.02, 'not the factory ranking');
   assert.equal((await h.readSave(page, 'score.dat')).toString('hex'), desktop.toString('hex'));
-}, { seed: { 'score.dat': SEED_RANKING, 'option.dat': UNPACED } }));
+  return desktop;
+}, { seed: { 'score.dat': SEED_RANKING, 'option.dat': UNPACED }, restart: true }));
+
+// Full screen and back, by each road there is: `act` is what the player does, `fullScreen` what it leads to.
+const DISPLAY_STEPS = [
+  { by: 'F2', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: true },
+  { by: 'the browser leaving full screen (Esc)', act: (page) => page.evaluate(() => document.exitFullscreen()), fullScreen: false },
+  { by: 'the menu\'s 全画面', act: (page) => page.click('#menubar [data-item="6"]'), fullScreen: true, needs: 'SCRENNOPI' },
+  { by: 'F2 from full screen', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: false, needs: 'SCRENNOPI' },
+];
+test('F2 and the browser\'s own exit switch between full screen and the window', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  for (const step of DISPLAY_STEPS) {
+    if (step.needs && !handled(step.needs)) continue;
+    await step.act(page);
+    await h.waitFor(page, (on) => !!document.fullscreenElement === on, step.fullScreen, 3000)
+      .catch(() => assert.fail(`${step.by}: full screen should be ${step.fullScreen ? 'on' : 'off'}`));
+    await h.sleep(300);
+    const seen = await page.evaluate(() => {
+      const c = document.querySelector('#screen');
+      return {
+        size: `${c.width}x${c.height}`,
+        scaled: c.style.width === `${c.width * Math.max(1, Math.floor(Math.min(innerWidth / c.width, innerHeight / c.height)))}px`,
+        hidden: ['6', '7', '8'].filter((i) => document.querySelector(`#menubar [data-item="${i}"]`).hidden),
+        caption: document.querySelector('#caption').textContent,
+      };
+    });
+    if (step.fullScreen) {
+      assert.deepEqual(seen, { size: '640x480', scaled: true, hidden: ['6', '7', '8'], caption: '' }, step.by);
+    } else {
+      assert.deepEqual({ size: seen.size, hidden: seen.hidden, caption: seen.caption },
+        { size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' }, step.by);
+    }
+  }
+}));
 
 test('sound reaches the output once a key has been pressed', () => withGame(async (page) => {
   await waitForTitle(page, await h.referenceTitle(page));
