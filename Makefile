@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # CI treats every compiler warning as an error.
 CMAKE_FLAGS ?= $(if $(CI),-DNOVA_WERROR=ON,)
 
-.PHONY: deps configure build run test unit asan bench pacing clean web web-serve web-test
+.PHONY: deps configure build run test unit asan bench pacing clean web web-serve web-test web-figures web-screenshots web-node
 
 deps:
 	@bash scripts/install-deps
@@ -49,9 +49,19 @@ web-serve: web
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The browser tests: headless Chromium driven by puppeteer-core (from npm, without its own browser).
-web-test: web build
-	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+web-test: web build web-node
 	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_REFERENCE=$(abspath $(BUILD))/novaray_web_reference npm test
+
+web-node:
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+
+# Download size, load to first frame and pass lengths in the browser, beside the desktop's pacing.
+web-figures: web build web-node
+	cmake --build $(BUILD) --target novaray_pacing -j $(JOBS)
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_PACING=$(abspath $(BUILD))/novaray_pacing node figures.js
+
+web-screenshots: web build web-node
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) node screenshots.js $(abspath docs/screenshots)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -232,6 +232,23 @@ test('F2 and the browser\'s own exit switch between full screen and the window',
   }
 }));
 
+// Ending the game, by each road there is: the page says so, and the settings are in storage.
+const QUIT_ROADS = [
+  { by: 'the title\'s END', act: async (page) => { await h.tap(page, 'ArrowLeft'); await h.tap(page, 'KeyZ'); } },
+  { by: 'the menu\'s 終了', act: (page) => page.click('#menubar [data-item="8"]') },
+];
+for (const road of QUIT_ROADS) {
+  test(`${road.by} ends the game and leaves option.dat in storage`, () => withGame(async (page) => {
+    await waitForTitle(page, await h.referenceTitle(page));
+    await road.act(page);
+    await h.waitFor(page, () => NovaPage.stats.ended && NovaPage.stats.savesWritten >= 1, undefined, 5000);
+    assert.equal(await page.evaluate(() => document.querySelector('#ended').hidden), false, 'the page says the game has ended');
+    const options = await h.readSave(page, 'option.dat');
+    assert.equal(options.length, 32, 'option.dat: 16 settings of two bytes');
+    assert.equal(options.readInt16LE(2), 30, 'the frame wait it was playing with');
+  }));
+}
+
 test('sound reaches the output once a key has been pressed', () => withGame(async (page) => {
   await waitForTitle(page, await h.referenceTitle(page));
   // The loudest sample the analyser hears from now on, read on every animation frame.
