@@ -24,7 +24,7 @@ target_include_directories(novaray SYSTEM PRIVATE /usr/include/stb)
 target_compile_options(novaray PRIVATE -fexceptions -Wno-unused-const-variable)
 
 # The font subset: the characters the game and the page can show, renamed as the face's licence asks.
-set(NOVA_WEB_FONT ${NOVA_WEB_OUT}/pack/font/novaray-gothic.ttf)
+set(NOVA_WEB_FONT ${NOVA_WEB_OUT}/subset/novaray-gothic.ttf)
 file(GLOB_RECURSE NOVA_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
      ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js)
 add_custom_command(OUTPUT ${NOVA_WEB_FONT}
@@ -32,9 +32,10 @@ add_custom_command(OUTPUT ${NOVA_WEB_FONT}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-web-font ${NOVA_TEXT_SOURCES}
   COMMENT "Cutting the font subset for the browser")
 
-# The waves, packed under the program folder's pack; the saves live in /nova/d (IndexedDB).
+# The waves, packed under /nova/pack; the saves live in /nova/d (IndexedDB).
 file(GLOB NOVA_WEB_WAVES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/d/*.wav)
-set(NOVA_WEB_PACKED ${NOVA_WEB_FONT})
+# (the font is not packed: the page fetches it once for the game and its menu bar)
+set(NOVA_WEB_PACKED)
 foreach(wave ${NOVA_WEB_WAVES})
   get_filename_component(name ${wave} NAME)
   add_custom_command(OUTPUT ${NOVA_WEB_OUT}/pack/waves/${name}
@@ -42,7 +43,7 @@ foreach(wave ${NOVA_WEB_WAVES})
     DEPENDS ${wave})
   list(APPEND NOVA_WEB_PACKED ${NOVA_WEB_OUT}/pack/waves/${name})
 endforeach()
-add_custom_target(novaray_pack DEPENDS ${NOVA_WEB_PACKED})
+add_custom_target(novaray_pack DEPENDS ${NOVA_WEB_PACKED} ${NOVA_WEB_OUT}/font/novaray-gothic.ttf)
 add_dependencies(novaray novaray_pack)
 
 set(NOVA_WEB_PRE ${CMAKE_SOURCE_DIR}/web/pre.js)

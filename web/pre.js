@@ -30,5 +30,22 @@ Module.preRun.push(function () {
     if (String(to).indexOf(saves + '/') === 0) writeBack();
   };
   NovaPage.readPacked = function (path) { return FS.readFile(path); };
+
+  // The font is the page's own file (its menu bar uses it too), fetched once for both.
+  addRunDependency('nova-font');
+  fetch('font/novaray-gothic.ttf').then(function (r) {
+    if (!r.ok) throw new Error('status ' + r.status);
+    return r.arrayBuffer();
+  }).then(function (bytes) {
+    FS.mkdirTree('/nova/pack/font');
+    FS.writeFile('/nova/pack/font/novaray-gothic.ttf', new Uint8Array(bytes));
+    if (typeof FontFace !== 'undefined') {
+      var face = new FontFace('NovaRay Gothic', bytes);
+      document.fonts.add(face);
+      face.load();
+    }
+  }).catch(function (err) {
+    console.warn('novaray: no font, the game draws no text', err);
+  }).then(function () { removeRunDependency('nova-font'); });
 });
 Module.onRuntimeInitialized = function () { NovaPage.moduleReady(); };

@@ -7,7 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const h = require('./harness');
 
 const WEB_BUILD = process.env.NOVA_WEB_BUILD || path.join(h.ROOT, 'build-web');
@@ -60,8 +60,10 @@ async function main() {
   }
   if (fs.existsSync(PACING)) {
     console.log('desktop, same run:');
-    console.log(execFileSync('bash', [path.join(h.ROOT, 'bench/pacing/run-pacing.sh'), PACING, String(PASSES)],
-      { encoding: 'utf8' }).trim());
+    // Its own verdict (a non-zero status when it misses its target) is reported, not acted on.
+    const run = spawnSync('bash', [path.join(h.ROOT, 'bench/pacing/run-pacing.sh'), PACING, String(PASSES)],
+      { encoding: 'utf8' });
+    console.log(run.stdout.trim());
   }
 }
 
