@@ -29,6 +29,8 @@ const NovaPage = (() => {
   const canvas = $('#screen');
   const ctx = canvas.getContext('2d', { alpha: false });
   const stage = $('#stage');
+  // Full screen takes the window with its menu bar, as the desktop's full screen keeps it.
+  const frame = $('#window');
   let clientWidth = 480, clientHeight = 499;
   let wantFullScreen = false;
   let openMenu = null;        // the open drop-down's .menu element
@@ -181,8 +183,9 @@ const NovaPage = (() => {
   // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as fits.
   function fitCanvas() {
     let scale = 1;
-    if (document.fullscreenElement === stage) {
-      scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, innerHeight / canvas.height)));
+    if (document.fullscreenElement === frame) {
+      const room = innerHeight - $('#menubar').offsetHeight;
+      scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, room / canvas.height)));
     }
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
@@ -198,7 +201,7 @@ const NovaPage = (() => {
     wantFullScreen = on;
     if (on) {
       sizeCanvas(640, 480);
-      if (document.fullscreenElement !== stage) {
+      if (document.fullscreenElement !== frame) {
         const refused = () => {
           // No key or click let the page go full screen (a setting saved by an earlier visit):
           // the game goes back to its window the way F2 takes it there.
@@ -207,7 +210,7 @@ const NovaPage = (() => {
           post([KEY_DOWN, F2]);
         };
         try {
-          const p = stage.requestFullscreen && stage.requestFullscreen();
+          const p = frame.requestFullscreen && frame.requestFullscreen();
           if (p && p.catch) p.catch(refused); else if (!p) refused();
         } catch (e) { refused(); }
       }

@@ -218,13 +218,15 @@ test('F2 and the browser\'s own exit switch between full screen and the window',
       const c = document.querySelector('#screen');
       return {
         size: `${c.width}x${c.height}`,
-        scaled: c.style.width === `${c.width * Math.max(1, Math.floor(Math.min(innerWidth / c.width, innerHeight / c.height)))}px`,
+        scaled: c.style.width === `${c.width * Math.max(1, Math.floor(Math.min(innerWidth / c.width,
+          (innerHeight - document.querySelector('#menubar').offsetHeight) / c.height)))}px`,
+        menuBar: !!document.fullscreenElement && document.fullscreenElement.contains(document.querySelector('#menubar')),
         hidden: ['6', '7', '8'].filter((i) => document.querySelector(`#menubar [data-item="${i}"]`).hidden),
         caption: document.querySelector('#caption').textContent,
       };
     });
     if (step.fullScreen) {
-      assert.deepEqual(seen, { size: '640x480', scaled: true, hidden: ['6', '7', '8'], caption: '' }, step.by);
+      assert.deepEqual(seen, { size: '640x480', scaled: true, menuBar: true, hidden: ['6', '7', '8'], caption: '' }, step.by);
     } else {
       assert.deepEqual({ size: seen.size, hidden: seen.hidden, caption: seen.caption },
         { size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' }, step.by);
