@@ -124,6 +124,26 @@ test('Z starts a game, the arrows move the ship, and the menu turns to its in-ga
     'difficulty, charge type and wait are locked in a game; charge amount, reset and quit are not');
 }));
 
+test('a key let go before the next pass still counts: the title cursor moves to END', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const choice = TITLE_REGIONS.find((r) => r.name === 'START');
+  // The choice blinks: its colour is read from the frame of a few where it inks most.
+  const choiceInk = async () => {
+    let best = { pixels: -1 };
+    for (let i = 0; i < 8; ++i, await h.sleep(70)) {
+      const seen = h.ink(await h.screen(page), choice);
+      if (seen.pixels > best.pixels) best = seen;
+    }
+    return best;
+  };
+  const yellow = (await choiceInk()).colour;
+  assert.ok(yellow[0] > 150 && yellow[1] > 150 && yellow[2] < 100, `[START] is yellow: ${yellow.map(Math.round)}`);
+  await page.keyboard.press('ArrowLeft');  // down and up at once, well inside one pass
+  await h.sleep(300);  // the title draws the choice of the pass before
+  const red = (await choiceInk()).colour;
+  assert.ok(red[0] > 150 && red[1] < 100, `[END] is red: ${red.map(Math.round)}`);
+}));
+
 test('難易度 → HARD changes the title heading and moves the check mark', { todo: pendingUnless('LVLA') },
   () => withGame(async (page) => {
     const before = await waitForTitle(page, await h.referenceTitle(page));

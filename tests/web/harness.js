@@ -100,7 +100,7 @@ function pixel(img, x, y) {
   const i = (y * img.width + x) * 4;
   return [img.data[i], img.data[i + 1], img.data[i + 2]];
 }
-const brightness = (p) => (p[0] + p[1] + p[2]) / 3;
+const brightness = (p) => Math.max(p[0], p[1], p[2]);
 
 // Share of the region's pixels that differ clearly between two pictures.
 function differingShare(a, b, r) {

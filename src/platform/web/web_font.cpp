@@ -13,9 +13,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#ifdef __EMSCRIPTEN__
 #include "platform/web/web_platform.h"
-#endif
 
 namespace nova {
 
@@ -26,13 +24,7 @@ constexpr std::size_t MaxCachedTexts = 1024;   // the score changes often: keep 
 constexpr double ItalicSlant = 0.2079;         // tan 12 degrees
 constexpr char32_t Replacement = U'?';         // drawn for a character the face lacks
 
-std::string FacePath() {
-#ifdef __EMSCRIPTEN__
-    return (WebPlatform::PackFolder() / "font" / "novaray-gothic.ttf").string();
-#else
-    return "novaray-gothic.ttf";
-#endif
-}
+std::string FacePath() { return (WebPlatform::PackFolder() / "font" / "novaray-gothic.ttf").string(); }
 
 // The code points of a UTF-8 text; a byte that starts no valid sequence reads as '?'.
 std::u32string CodePoints(std::string_view s) {

@@ -1,6 +1,7 @@
 // NOVA RAY in a web browser: the same start-up and frame loop as on the desktop, on the page's door.
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -17,7 +18,8 @@ int main() {
         nova::WebPlatform platform;
         auto game = std::make_unique<nova::Game>(platform);
         try {
-            nova::RunStartup(*game, static_cast<uint64_t>(emscripten_get_now() * 1000.0));
+            auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+            nova::RunStartup(*game, seed);
             nova::RunFrameLoop(*game);
         } catch (const nova::GameQuit&) {
             // QuitGame has saved the settings; the page keeps them.
