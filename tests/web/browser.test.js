@@ -144,6 +144,18 @@ test('a key let go before the next pass still counts: the title cursor moves to 
   assert.ok(red[0] > 150 && red[1] < 100, `[END] is red: ${red.map(Math.round)}`);
 }));
 
+test('the game stands still while a drop-down of the menu bar is open', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const frames = () => page.evaluate(() => NovaPage.stats.framesShown);
+  await page.click('#menubar [data-item="2"]');  // チャ－ジショット
+  const opened = await frames();
+  await h.sleep(600);
+  assert.equal(await frames(), opened, 'no pass ran while the menu was open');
+  await page.click('#stage');  // a click elsewhere closes it
+  await h.sleep(300);
+  assert.ok(await frames() > opened + 3, 'the passes go on once it is closed');
+}));
+
 test('難易度 → HARD changes the title heading and moves the check mark', { todo: pendingUnless('LVLA') },
   () => withGame(async (page) => {
     const before = await waitForTitle(page, await h.referenceTitle(page));
