@@ -43,7 +43,7 @@ foreach(wave ${NOVA_WEB_WAVES})
     DEPENDS ${wave})
   list(APPEND NOVA_WEB_PACKED ${NOVA_WEB_OUT}/pack/waves/${name})
 endforeach()
-add_custom_target(novaray_pack DEPENDS ${NOVA_WEB_PACKED} ${NOVA_WEB_OUT}/font/novaray-gothic.ttf)
+add_custom_target(novaray_pack DEPENDS ${NOVA_WEB_PACKED})
 add_dependencies(novaray novaray_pack)
 
 set(NOVA_WEB_PRE ${CMAKE_SOURCE_DIR}/web/pre.js)
@@ -74,4 +74,7 @@ add_custom_command(OUTPUT ${NOVA_WEB_OUT}/font/novaray-gothic.ttf ${NOVA_WEB_OUT
   COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-ipafont-gothic/copyright
           ${NOVA_WEB_OUT}/font/LICENSE-IPA-Font.txt
   DEPENDS ${NOVA_WEB_FONT})
-add_custom_target(novaray_page ALL DEPENDS ${NOVA_WEB_PAGE_COPIES} ${NOVA_WEB_OUT}/font/novaray-gothic.ttf)
+# One target owns the font, so a parallel build cuts it once.
+add_custom_target(novaray_font DEPENDS ${NOVA_WEB_OUT}/font/novaray-gothic.ttf)
+add_custom_target(novaray_page ALL DEPENDS ${NOVA_WEB_PAGE_COPIES})
+add_dependencies(novaray_page novaray_font)
