@@ -184,6 +184,17 @@ test('ウェイト asks for the frame wait in an HTML dialog and shows it in the
     await page.evaluate(() => { document.querySelector('#inputbox input').value = '45'; });
     await page.click('#inputbox button[value="ok"]');
     await h.waitFor(page, () => document.title === 'NOVA RAY: 45 fps', undefined, 3000);
+    // Out of range: the message box, and the wait stays.
+    await page.click('#menubar [data-item="4"]');
+    await h.waitFor(page, () => document.querySelector('#inputbox').open, undefined, 3000);
+    await page.evaluate(() => { document.querySelector('#inputbox input').value = '150'; });
+    await page.click('#inputbox button[value="ok"]');
+    await h.waitFor(page, () => document.querySelector('#messagebox').open, undefined, 3000);
+    assert.equal(await page.evaluate(() => document.querySelector('#messagebox .text').textContent),
+      '1 ～\u3000100 の値を入力してください');
+    await page.click('#messagebox button[value="ok"]');
+    await h.waitFor(page, () => document.title === 'NOVA RAY: 45 fps' && !document.querySelector('#messagebox').open,
+      undefined, 3000);
   }));
 
 // The name entry: Ａ, then ＼ and － (the two that differ between Shift-JIS variants), then ♪,
