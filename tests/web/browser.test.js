@@ -63,11 +63,12 @@ after(() => server.close());
 
 // One browser with a fresh profile per test. With `restart`, the browser is closed after the
 // test and started again on the same profile: the saves the test left must still be there.
-async function withGame(fn, { seed, restart } = {}) {
+async function withGame(fn, { seed, restart, beforeLoad } = {}) {
   const { browser, page, userDataDir } = await h.launch();
   let kept;
   try {
     if (seed) await h.seedSaves(page, seed);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await h.openGame(page);
     kept = await fn(page, browser);
     assert.deepEqual(page.errors, [], 'the page raised no errors');
@@ -275,6 +276,28 @@ test('F2 and the browser\'s own exit switch between full screen and the window',
         { size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' }, step.by);
     }
   }
+}));
+
+// A browser refuses full screen until the player's first key or click (headless Chromium does
+// not, so the refusal is made here): a full-screen setting saved by an earlier visit then starts
+// the game in its window, and the saved setting follows.
+test('a full-screen setting the browser refuses at start-up leaves the game in its window', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const seen = await page.evaluate(() => ({
+    fullScreen: !!document.fullscreenElement,
+    size: `${document.querySelector('#screen').width}x${document.querySelector('#screen').height}`,
+    hidden: ['6', '7', '8'].filter((i) => document.querySelector(`#menubar [data-item="${i}"]`).hidden),
+    caption: document.title,
+  }));
+  assert.deepEqual(seen, { fullScreen: false, size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' });
+  await page.click('#menubar [data-item="8"]');  // 終了 saves the settings
+  await h.waitFor(page, () => NovaPage.stats.savesWritten >= 1, undefined, 5000);
+  assert.equal((await h.readSave(page, 'option.dat')).readInt16LE(8), 1, 'saved as windowed');
+}, {
+  seed: { 'option.dat': h.optionFile([0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]) },
+  beforeLoad: () => {
+    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('Permissions check failed'));
+  },
 }));
 
 // Ending the game, by each road there is: the page says so, and the settings are in storage.
