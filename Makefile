@@ -8,7 +8,8 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 # Further cmake settings of your own, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 CMAKE_FLAGS ?=
 
-.PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak
+.PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak \
+  web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -70,7 +71,7 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j $(JOBS) -LE smoke
 
-test: unit asan
+test: unit asan web-test
 
 bench: build
 	cd $(BUILD) && ./novaray_bench
@@ -101,5 +102,34 @@ soak: deps
 	  NOVA_SOAK_SECONDS=$(SOAK_SECONDS) \
 	  ./novaray_tests --gtest_filter='SoakTest.DISABLED_TimedRandomGames' --gtest_also_run_disabled_tests
 
+
+# --- the browser build (emscripten), in a configure of its own ---
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8738
+EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
+
+web: deps
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "NOVA RAY: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The browser tests: headless Chromium driven by puppeteer-core (from npm, without its own browser).
+web-test: web build web-node
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_REFERENCE=$(abspath $(BUILD))/novaray_web_reference npm test
+
+web-node:
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+
+# Download size, load to first frame and pass lengths in the browser, beside the desktop's pacing.
+web-figures: web build web-node
+	cmake --build $(BUILD) --target novaray_pacing -j $(JOBS)
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_PACING=$(abspath $(BUILD))/novaray_pacing node figures.js
+
+web-screenshots: web build web-node
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) node screenshots.js $(abspath docs/screenshots)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

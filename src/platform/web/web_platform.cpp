@@ -1,0 +1,249 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/font.h"
+
+// The page's side of the door lives in web/page.js as the object NovaPage; these calls are its
+// whole interface. Texts cross as UTF-8.
+// clang-format off
+EM_JS(double, nova_now, (), { return performance.now(); });
+EM_JS(int, nova_next_event, (int* out), {
+    const e = NovaPage.events.shift();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e[1] | 0;
+    HEAP32[(out >> 2) + 1] = e[2] | 0;
+    return e[0];
+});
+EM_JS(int, nova_menu_open, (), { return NovaPage.menuOpen() ? 1 : 0; });
+EM_ASYNC_JS(void, nova_idle, (double ms), { await NovaPage.idle(ms); });
+EM_JS(int, nova_key_held, (int vk), { return NovaPage.keyHeld(vk) ? 1 : 0; });
+EM_JS(void, nova_play_wave, (const char* name), { NovaPage.playWave(UTF8ToString(name)); });
+EM_JS(void, nova_present, (const uint8_t* rgba, int width, int height, int x, int y), {
+    NovaPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y);
+});
+EM_JS(void, nova_set_caption, (const char* text), { NovaPage.setCaption(UTF8ToString(text)); });
+EM_JS(void, nova_set_client_size, (int width, int height), { NovaPage.setClientSize(width, height); });
+EM_JS(void, nova_set_full_screen, (int on), { NovaPage.setFullScreen(on !== 0); });
+EM_JS(void, nova_show_cursor, (int show), { NovaPage.showCursor(show !== 0); });
+EM_JS(void, nova_show_window, (), { NovaPage.showWindow(); });
+EM_JS(void, nova_clear_background, (), { NovaPage.clearBackground(); });
+EM_JS(void, nova_menu_checked, (int item, int index, int on), { NovaPage.menuChecked(item, index, on !== 0); });
+EM_JS(void, nova_menu_enabled, (int item, int on), { NovaPage.menuEnabled(item, on !== 0); });
+EM_JS(void, nova_menu_visible, (int item, int on), { NovaPage.menuVisible(item, on !== 0); });
+EM_ASYNC_JS(char*, nova_input_box, (const char* prompt, const char* title, const char* text), {
+    const answer = await NovaPage.inputBox(UTF8ToString(prompt), UTF8ToString(title), UTF8ToString(text));
+    const size = lengthBytesUTF8(answer) + 1;
+    const out = _malloc(size);
+    stringToUTF8(answer, out, size);
+    return out;
+});
+EM_ASYNC_JS(void, nova_message_box, (const char* text), { await NovaPage.messageBox(UTF8ToString(text)); });
+EM_JS(int, nova_screen_size, (int* out), {
+    HEAP32[out >> 2] = screen.width | 0;
+    HEAP32[(out >> 2) + 1] = screen.height | 0;
+    return 1;
+});
+// clang-format on
+
+namespace nova {
+
+namespace {
+constexpr uint32_t Timer1PeriodMs = 1000;
+// The page must get the processor back this often even when the game runs unpaced (a frame
+// wait of 0), or it could neither paint nor hear a key.
+constexpr double LongestRunMs = 16;
+constexpr const char* ProgramFolderPath = "/nova";
+
+// What the page queues for the game (web/page.js uses the same numbers).
+enum Event { NoEvent = 0, KeyDown = 1, KeyUp = 2, Menu = 3 };
+
+uint32_t Millis() { return static_cast<uint32_t>(static_cast<uint64_t>(nova_now())); }
+
+// Timer1: repeats every second; periods nobody asked about are not made up.
+class IntervalTimer {
+public:
+    explicit IntervalTimer(uint32_t periodMs) : period_(periodMs) {}
+    void Start(uint32_t now) { last_ = now; }
+    bool Due(uint32_t now) {
+        const uint32_t elapsed = now - last_;
+        if (elapsed < period_) return false;
+        last_ = now - elapsed % period_;
+        return true;
+    }
+
+private:
+    uint32_t period_;
+    uint32_t last_ = 0;
+};
+}  // namespace
+
+struct WebPlatform::Impl {
+    MessageSink* sink = nullptr;
+    IntervalTimer timer1{Timer1PeriodMs};
+    FontRasterizer font;
+    std::vector<uint8_t> rgba;  // the last frame shown, as the canvas wants it
+    int width = 0, height = 0;
+    bool frameNew = false, repaint = false;
+    int originX = 0, originY = 0;
+    double lastYield = 0;  // performance.now() when the page last had the processor
+
+    void Sleep(double ms) {
+        nova_idle(ms);
+        lastYield = nova_now();
+    }
+    void Deliver(int kind, int a, int b) {
+        if (sink == nullptr) return;
+        switch (kind) {
+            case KeyDown: sink->OnKeyDown(a); break;
+            case KeyUp: sink->OnKeyUp(a); break;
+            case Menu: sink->OnMenu(static_cast<MenuItem>(a), b); break;
+            default: break;
+        }
+    }
+    void DeliverQueued() {
+        int args[2] = {0, 0};
+        while (const int kind = nova_next_event(args)) Deliver(kind, args[0], args[1]);
+    }
+    void Present() {
+        if (!(frameNew || repaint) || rgba.empty()) return;
+        nova_present(rgba.data(), width, height, originX, originY);
+        frameNew = repaint = false;
+    }
+};
+
+WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>()) {
+    impl_->timer1.Start(Millis());
+    impl_->lastYield = nova_now();
+}
+
+WebPlatform::~WebPlatform() = default;
+
+uint32_t WebPlatform::Clock() { return Millis(); }
+
+void WebPlatform::SetMessageSink(MessageSink* sink) { impl_->sink = sink; }
+
+void WebPlatform::ProcessMessages() {
+    Impl& m = *impl_;
+    m.DeliverQueued();
+    // An open menu holds the game still, as a window's menu does; the choice made in it is
+    // handled before the game goes on.
+    if (nova_menu_open() != 0) {
+        m.Present();
+        while (nova_menu_open() != 0) {
+            m.Sleep(50);
+            m.DeliverQueued();
+        }
+    }
+    if (m.timer1.Due(Millis()) && m.sink != nullptr) m.sink->OnTimer();
+    m.Present();
+    if (nova_now() - m.lastYield > LongestRunMs) {
+        m.Sleep(0);
+        m.DeliverQueued();
+    }
+}
+
+// The page wakes it early when an event arrives.
+void WebPlatform::Idle(uint32_t ms) { impl_->Sleep(ms); }
+
+bool WebPlatform::KeyHeld(int vkCode) { return nova_key_held(vkCode) != 0; }
+
+// The browser's gamepads are not read: the game plays with the keyboard there.
+int WebPlatform::JoyNumDevs() { return 0; }
+bool WebPlatform::JoyGetPos(int, JoyPos&) { return false; }
+bool WebPlatform::JoyGetCaps(int, JoyCaps&) { return false; }
+
+// Only the game's own waves (d/sNN.wav beside the program) are packed; any other file is silent.
+void WebPlatform::PlayWave(const std::filesystem::path& file) {
+    if (file.parent_path() != ProgramFolder() / "d") return;
+    nova_play_wave(file.filename().string().c_str());
+}
+
+void WebPlatform::MusicCommand(const std::string&) {}
+
+void WebPlatform::ShowFrame(const Image& mscreen) {
+    Impl& m = *impl_;
+    const std::size_t n = mscreen.Pixels.size();
+    m.rgba.resize(n * 4);
+    uint8_t* out = m.rgba.data();
+    for (std::size_t i = 0; i < n; ++i, out += 4) {
+        const uint32_t p = mscreen.Pixels[i];
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+        out[3] = 255;
+    }
+    m.width = mscreen.Width;
+    m.height = mscreen.Height;
+    m.frameNew = true;
+}
+
+void WebPlatform::SetCaption(const std::string& utf8) { nova_set_caption(utf8.c_str()); }
+void WebPlatform::SetClientSize(int width, int height) {
+    nova_set_client_size(width, height);
+    impl_->repaint = true;
+}
+void WebPlatform::SetFullScreen(bool fullScreen) {
+    nova_set_full_screen(fullScreen ? 1 : 0);
+    impl_->repaint = true;
+}
+void WebPlatform::CentreWindow() {}
+void WebPlatform::SetScreenOrigin(int x, int y) {
+    impl_->originX = x;
+    impl_->originY = y;
+    impl_->repaint = true;
+}
+void WebPlatform::ShowCursor(bool show) { nova_show_cursor(show ? 1 : 0); }
+void WebPlatform::ShowWindow() { nova_show_window(); }
+void WebPlatform::ClearWindowBackground() {
+    nova_clear_background();
+    impl_->repaint = true;
+}
+
+// One mode: the screen as it is. A page cannot change the display's mode; full screen shows the
+// 640x480 picture scaled instead.
+bool WebPlatform::EnumDisplayMode(int index, DisplayModeRecord& mode) {
+    if (index != 0) return false;
+    int size[2] = {0, 0};
+    nova_screen_size(size);
+    mode.BitsPerPel = 32;
+    mode.PelsWidth = size[0];
+    mode.PelsHeight = size[1];
+    return true;
+}
+void WebPlatform::ChangeDisplayMode(const DisplayModeRecord*) {}
+
+void WebPlatform::SetMenuChecked(MenuItem item, int index, bool checked) {
+    nova_menu_checked(static_cast<int>(item), index, checked ? 1 : 0);
+}
+void WebPlatform::SetMenuEnabled(MenuItem item, bool enabled) {
+    nova_menu_enabled(static_cast<int>(item), enabled ? 1 : 0);
+}
+void WebPlatform::SetMenuVisible(MenuItem item, bool visible) {
+    nova_menu_visible(static_cast<int>(item), visible ? 1 : 0);
+}
+
+std::string WebPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                  const std::string& defaultText) {
+    impl_->Present();
+    char* answer = nova_input_box(prompt.c_str(), title.c_str(), defaultText.c_str());
+    std::string out = answer != nullptr ? answer : "";
+    std::free(answer);
+    impl_->lastYield = nova_now();
+    return out;
+}
+
+void WebPlatform::MessageBox(const std::string& text) {
+    impl_->Present();
+    nova_message_box(text.c_str());
+    impl_->lastYield = nova_now();
+}
+
+std::filesystem::path WebPlatform::ProgramFolder() { return ProgramFolderPath; }
+std::filesystem::path WebPlatform::PackFolder() { return "/nova/pack"; }
+FontRasterizer& WebPlatform::Font() { return impl_->font; }
+
+}  // namespace nova

@@ -1,0 +1,68 @@
+// PNG pictures in the browser build, through stb_image: the sheets built into the program are
+// decoded with it at start-up.
+#include "platform/png_decode.h"
+
+#include <climits>
+#include <fstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace nova {
+
+namespace {
+constexpr int MaxPictureSide = 4096;  // pixels; far above any sheet, keeps a bad picture small
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+bool DecodePng(std::span<const uint8_t> bytes, Image& out) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    int w = 0, h = 0, channels = 0;
+    // The size is read first, so a picture that claims to be huge is refused before any pixels.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide) return false;
+    stbi_uc* rgb = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+    if (rgb == nullptr) return false;
+    Image img(w, h);
+    for (std::size_t i = 0; i < img.Pixels.size(); ++i) {
+        const stbi_uc* p = rgb + i * 3;
+        img.Pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    stbi_image_free(rgb);
+    out = std::move(img);
+    return true;
+}
+
+std::vector<uint8_t> EncodePng(const Image& image) {
+    if (image.Empty()) return {};
+    std::vector<uint8_t> rgb(image.Pixels.size() * 3);
+    for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(image.Pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(image.Pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(image.Pixels[i]);
+    }
+    std::vector<uint8_t> out;
+    if (!stbi_write_png_to_func(AppendBytes, &out, image.Width, image.Height, 3, rgb.data(), image.Width * 3))
+        return {};
+    return out;
+}
+
+bool SavePng(const Image& image, const std::filesystem::path& file) {
+    std::vector<uint8_t> bytes = EncodePng(image);
+    if (bytes.empty()) return false;
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+}  // namespace nova

@@ -1,0 +1,338 @@
+// The browser build played in headless Chromium: the title, a game started and steered, the
+// menu bar, a lost game's name entry saved to IndexedDB as the desktop saves it, a reload, sound.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const h = require('./harness');
+
+// Parts of the title screen, in MSCREEN pixels. The browser's text comes from another rasteriser
+// than the desktop's, so each part is compared by how much it inks and in which colour.
+const TITLE_REGIONS = [
+  { name: 'logo', x: 60, y: 112, w: 360, h: 66 },
+  { name: 'RANKING', x: 148, y: 200, w: 96, h: 22 },
+  { name: 'difficulty', x: 248, y: 200, w: 100, h: 22 },
+  { name: 'first place', x: 78, y: 230, w: 330, h: 22 },
+  { name: 'fifth place', x: 78, y: 310, w: 330, h: 22 },
+  { name: 'START', x: 168, y: 348, w: 136, h: 42 },
+  { name: 'maker line', x: 128, y: 398, w: 224, h: 26 },
+];
+const DIFFICULTY_HEADING = TITLE_REGIONS.find((r) => r.name === 'difficulty');
+const FIRST_PLACE = TITLE_REGIONS.find((r) => r.name === 'first place');
+const SHIP_BAND = { x: 0, y: 395, w: 480, h: 80 };
+
+function assertSameText(actual, expected, region) {
+  const a = h.ink(actual, region), e = h.ink(expected, region);
+  assert.ok(e.pixels > 30, `the desktop draws text in ${region.name}`);
+  const ratio = a.pixels / e.pixels;
+  assert.ok(ratio > 0.6 && ratio < 1.6, `${region.name}: inks ${a.pixels} pixels, the desktop ${e.pixels}`);
+  const distance = Math.hypot(...a.colour.map((c, i) => c - e.colour[i]));
+  assert.ok(distance < 60, `${region.name}: colour ${a.colour.map(Math.round)} against ${e.colour.map(Math.round)}`);
+}
+
+// Waits until the picture's logo sits where the desktop's does: the title is showing.
+async function waitForTitle(page, expected) {
+  const logo = TITLE_REGIONS[0];
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    const shot = await h.screen(page);
+    if (h.differingShare(shot, expected, logo) < 0.2) return shot;
+    await h.tap(page, 'KeyZ');  // skips the opening
+    await h.sleep(250);
+  }
+  assert.fail('the title never showed');
+}
+
+const menuState = (page) => page.evaluate(() =>
+  Array.from(document.querySelectorAll('#menubar button')).map((b) => ({
+    caption: b.textContent, item: Number(b.dataset.item), index: b.dataset.index === undefined ? null : Number(b.dataset.index),
+    enabled: !b.disabled, shown: !(b.closest('.menu') || b).hidden, checked: b.classList.contains('checked'),
+  })));
+
+// The menu handlers beyond reset and quit come with the settings; until they are in, the tests
+// that need them are pending.
+const handled = (item) => fs.readFileSync(path.join(h.ROOT, 'src/shell/menu_commands.cpp'), 'utf8').includes(`MenuItem::${item}`);
+const pendingUnless = (item) => (handled(item) ? false : `pending: the ${item} menu handler is not in yet`);
+
+let server;
+before(async () => { server = await h.startServer(); });
+after(() => server.close());
+
+// One browser with a fresh profile per test. With `restart`, the browser is closed after the
+// test and started again on the same profile: the saves the test left must still be there.
+async function withGame(fn, { seed, restart, beforeLoad } = {}) {
+  const { browser, page, userDataDir } = await h.launch();
+  let kept;
+  try {
+    if (seed) await h.seedSaves(page, seed);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    await h.openGame(page);
+    kept = await fn(page, browser);
+    assert.deepEqual(page.errors, [], 'the page raised no errors');
+  } finally {
+    await browser.close();
+  }
+  if (!restart) return;
+  const again = await h.launch(userDataDir);
+  try {
+    await again.page.goto(h.BASE + 'no-game-here');
+    assert.equal((await h.readSave(again.page, 'score.dat')).toString('hex'), kept.toString('hex'),
+      'score.dat outlives the browser');
+  } finally {
+    await again.browser.close();
+  }
+}
+
+test('the title shows as the desktop draws it, under the menu bar in its start-up state', () => withGame(async (page) => {
+  const expected = await h.referenceTitle(page);
+  const shot = await waitForTitle(page, expected);
+  for (const region of TITLE_REGIONS) assertSameText(shot, expected, region);
+  const menu = await menuState(page);
+  assert.deepEqual(menu.map((m) => m.caption),
+    ['難易度', 'NORMAL', 'HARD', 'EXPERT', 'チャ－ジショット', '広範囲', '拡散', 'ウェイト', '溜め数値', '全画面', 'リセット', '終了']);
+  assert.deepEqual(menu.filter((m) => m.checked).map((m) => m.caption), ['NORMAL', '広範囲']);
+  assert.deepEqual(menu.filter((m) => !m.enabled).map((m) => m.caption), ['リセット']);
+  assert.equal(await page.title(), 'NOVA RAY Ver1.1');
+}));
+
+test('Z starts a game, the arrows move the ship, and the menu turns to its in-game state', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  await h.tap(page, 'KeyZ');
+  await h.waitFor(page, () => !document.querySelector('[data-item="7"]').disabled, undefined, 5000);
+  await h.sleep(2500);  // the ship flies in from below
+  const start = h.centreX(await h.screen(page), SHIP_BAND);
+  assert.ok(Number.isFinite(start), 'the ship is in the picture');
+  const moves = [
+    { key: 'ArrowLeft', ms: 700, sign: -1 },
+    { key: 'ArrowRight', ms: 1400, sign: 1 },
+  ];
+  let x = start;
+  for (const m of moves) {
+    await page.keyboard.down(m.key);
+    await h.sleep(m.ms);
+    await page.keyboard.up(m.key);
+    await h.sleep(100);
+    const now = h.centreX(await h.screen(page), SHIP_BAND);
+    assert.ok((now - x) * m.sign > 30, `${m.key}: the ship went from x ${x.toFixed(0)} to ${now.toFixed(0)}`);
+    x = now;
+  }
+  const menu = await menuState(page);
+  const enabled = (item) => menu.find((m) => m.item === item && m.index === null).enabled;
+  assert.deepEqual([0, 2, 4, 5, 7, 8].map(enabled), [false, false, false, true, true, true],
+    'difficulty, charge type and wait are locked in a game; charge amount, reset and quit are not');
+}));
+
+test('a key let go before the next pass still counts: the title cursor moves to END', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const choice = TITLE_REGIONS.find((r) => r.name === 'START');
+  // The choice blinks: its colour is read from the frame of a few where it inks most.
+  const choiceInk = async () => {
+    let best = { pixels: -1 };
+    for (let i = 0; i < 8; ++i, await h.sleep(70)) {
+      const seen = h.ink(await h.screen(page), choice);
+      if (seen.pixels > best.pixels) best = seen;
+    }
+    return best;
+  };
+  const yellow = (await choiceInk()).colour;
+  assert.ok(yellow[0] > 150 && yellow[1] > 150 && yellow[2] < 100, `[START] is yellow: ${yellow.map(Math.round)}`);
+  await page.keyboard.press('ArrowLeft');  // down and up at once, well inside one pass
+  await h.sleep(300);  // the title draws the choice of the pass before
+  const red = (await choiceInk()).colour;
+  assert.ok(red[0] > 150 && red[1] < 100, `[END] is red: ${red.map(Math.round)}`);
+}));
+
+test('the game stands still while a drop-down of the menu bar is open', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const frames = () => page.evaluate(() => NovaPage.stats.framesShown);
+  await page.click('#menubar [data-item="2"]');  // チャ－ジショット
+  const opened = await frames();
+  await h.sleep(600);
+  assert.equal(await frames(), opened, 'no pass ran while the menu was open');
+  await page.click('#stage');  // a click elsewhere closes it
+  await h.sleep(300);
+  assert.ok(await frames() > opened + 3, 'the passes go on once it is closed');
+}));
+
+test('難易度 → HARD changes the title heading and moves the check mark', { todo: pendingUnless('LVLA') },
+  () => withGame(async (page) => {
+    const before = await waitForTitle(page, await h.referenceTitle(page));
+    await page.click('#menubar [data-item="0"]');
+    await page.click('#menubar [data-item="1"][data-index="1"]');
+    await h.sleep(500);
+    const hard = await h.referenceTitle(page, { difficulty: 1 });
+    const shot = await h.screen(page);
+    assertSameText(shot, hard, DIFFICULTY_HEADING);
+    assert.ok(h.differingShare(shot, before, DIFFICULTY_HEADING) > 0.02, 'the heading changed');
+    const menu = await menuState(page);
+    assert.deepEqual(menu.filter((m) => m.item === 1 && m.checked).map((m) => m.caption), ['HARD']);
+  }));
+
+test('ウェイト asks for the frame wait in an HTML dialog and shows it in the caption', { todo: pendingUnless('WAITSET') },
+  () => withGame(async (page) => {
+    await waitForTitle(page, await h.referenceTitle(page));
+    await page.click('#menubar [data-item="4"]');
+    await h.waitFor(page, () => document.querySelector('#inputbox').open, undefined, 3000);
+    const dialog = await page.evaluate(() => ({
+      title: document.querySelector('#inputbox .title').textContent,
+      prompt: document.querySelector('#inputbox .prompt').textContent,
+      value: document.querySelector('#inputbox input').value,
+    }));
+    assert.deepEqual(dialog, { title: 'ウェイト設定', prompt: 'ウェイトの値を入力してください (0 ～ 100) ', value: '30' });
+    await page.evaluate(() => { document.querySelector('#inputbox input').value = '45'; });
+    await page.click('#inputbox button[value="ok"]');
+    await h.waitFor(page, () => document.title === 'NOVA RAY: 45 fps', undefined, 3000);
+    // Out of range: the message box, and the wait stays.
+    await page.click('#menubar [data-item="4"]');
+    await h.waitFor(page, () => document.querySelector('#inputbox').open, undefined, 3000);
+    await page.evaluate(() => { document.querySelector('#inputbox input').value = '150'; });
+    await page.click('#inputbox button[value="ok"]');
+    await h.waitFor(page, () => document.querySelector('#messagebox').open, undefined, 3000);
+    assert.equal(await page.evaluate(() => document.querySelector('#messagebox .text').textContent),
+      '1 ～\u3000100 の値を入力してください');
+    await page.click('#messagebox button[value="ok"]');
+    await h.waitFor(page, () => document.title === 'NOVA RAY: 45 fps' && !document.querySelector('#messagebox').open,
+      undefined, 3000);
+  }));
+
+// The name entry: Ａ, then ＼ and － (the two that differ between Shift-JIS variants), then ♪,
+// then 終. One letter per key: Z chooses, U/D/L/R move the grid cursor.
+const NAME_KEYS = 'ZDDDRRRRRRRRRRZDLLLLZLLLLZRRRRRRRRRRZ';
+const KEY_CODES = { Z: 'KeyZ', U: 'ArrowUp', D: 'ArrowDown', L: 'ArrowLeft', R: 'ArrowRight' };
+const EXPECTED_NAME = Buffer.from([0x82, 0x60, 0x81, 0x5f, 0x81, 0x7c, 0x81, 0xf4, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40]);
+// A ranking any game enters at the top of NORMAL, and settings that let the game run unpaced,
+// so a ship left alone is lost within seconds.
+const FACTORY = [4000, 3500, 3000, 2500, 2000, 5000, 4500, 4000, 3500, 3000, 6000, 5500, 5000, 4500, 4000, 0];
+const SEED_RANKING = h.scoreFile(FACTORY.map((score, i) => ({
+  score: i < 5 ? -1 - i : score, stage: i === 15 ? 0 : 5 - (i % 5), name: i === 15 ? '' : `NUMBER ${(i % 5) + 1}`,
+})));
+const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
+
+test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload and a restart keep it', () => withGame(async (page) => {
+  await h.tap(page, 'KeyZ');  // the opening
+  await h.sleep(300);
+  await h.tap(page, 'KeyZ');  // START
+  await h.waitFor(page, () => NovaPage.stats.wavesAsked.includes('s08.wav'), undefined, 90000);  // the fanfare
+  for (const k of NAME_KEYS) await h.tap(page, KEY_CODES[k], 50, 50);
+  await h.waitFor(page, () => NovaPage.stats.savesWritten >= 1, undefined, 10000);
+  const saved = await h.readSave(page, 'score.dat');
+  assert.ok(saved, 'score.dat is in IndexedDB');
+  const first = h.firstRecord(saved);
+  assert.deepEqual(first.name, EXPECTED_NAME, 'the name, in code page 932');
+
+  // The desktop game, given the same ranking, the same result and the same keys.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'novaray-desktop-'));
+  fs.mkdirSync(path.join(folder, 'd'));
+  fs.writeFileSync(path.join(folder, 'd', 'score.dat'), SEED_RANKING);
+  h.reference('score', folder, first.score, first.stage, NAME_KEYS);
+  const desktop = fs.readFileSync(path.join(folder, 'd', 'score.dat'));
+  assert.equal(saved.toString('hex'), desktop.toString('hex'), 'byte for byte what the desktop writes');
+
+  // After a reload the title ranks the new entry first, as the desktop does with that file.
+  await page.reload();
+  await h.waitFor(page, () => NovaPage.stats.firstFrameAt !== null);
+  const expected = await h.referenceTitle(page, { folder });
+  const shot = await waitForTitle(page, expected);
+  assertSameText(shot, expected, FIRST_PLACE);
+  const factory = await h.referenceTitle(page);
+  assert.ok(h.differingShare(shot, factory, FIRST_PLACE) > 0.02, 'not the factory ranking');
+  assert.equal((await h.readSave(page, 'score.dat')).toString('hex'), desktop.toString('hex'));
+  return desktop;
+}, { seed: { 'score.dat': SEED_RANKING, 'option.dat': UNPACED }, restart: true }));
+
+// Full screen and back, by each road there is: `act` is what the player does, `fullScreen` what it leads to.
+const DISPLAY_STEPS = [
+  { by: 'F2', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: true },
+  { by: 'the browser leaving full screen (Esc)', act: (page) => page.evaluate(() => document.exitFullscreen()), fullScreen: false },
+  { by: 'the menu\'s 全画面', act: (page) => page.click('#menubar [data-item="6"]'), fullScreen: true, needs: 'SCRENNOPI' },
+  { by: 'F2 from full screen', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: false, needs: 'SCRENNOPI' },
+];
+test('F2 and the browser\'s own exit switch between full screen and the window', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  for (const step of DISPLAY_STEPS) {
+    if (step.needs && !handled(step.needs)) continue;
+    await step.act(page);
+    await h.waitFor(page, (on) => !!document.fullscreenElement === on, step.fullScreen, 3000)
+      .catch(() => assert.fail(`${step.by}: full screen should be ${step.fullScreen ? 'on' : 'off'}`));
+    await h.sleep(300);
+    const seen = await page.evaluate(() => {
+      const c = document.querySelector('#screen');
+      return {
+        size: `${c.width}x${c.height}`,
+        scaled: c.style.width === `${c.width * Math.max(1, Math.floor(Math.min(innerWidth / c.width,
+          (innerHeight - document.querySelector('#menubar').offsetHeight) / c.height)))}px`,
+        menuBar: !!document.fullscreenElement && document.fullscreenElement.contains(document.querySelector('#menubar')),
+        hidden: ['6', '7', '8'].filter((i) => document.querySelector(`#menubar [data-item="${i}"]`).hidden),
+        caption: document.querySelector('#caption').textContent,
+      };
+    });
+    if (step.fullScreen) {
+      assert.deepEqual(seen, { size: '640x480', scaled: true, menuBar: true, hidden: ['6', '7', '8'], caption: '' }, step.by);
+    } else {
+      assert.deepEqual({ size: seen.size, hidden: seen.hidden, caption: seen.caption },
+        { size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' }, step.by);
+    }
+  }
+}));
+
+// A browser refuses full screen until the player's first key or click (headless Chromium does
+// not, so the refusal is made here): a full-screen setting saved by an earlier visit then starts
+// the game in its window, and the saved setting follows.
+test('a full-screen setting the browser refuses at start-up leaves the game in its window', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const seen = await page.evaluate(() => ({
+    fullScreen: !!document.fullscreenElement,
+    size: `${document.querySelector('#screen').width}x${document.querySelector('#screen').height}`,
+    hidden: ['6', '7', '8'].filter((i) => document.querySelector(`#menubar [data-item="${i}"]`).hidden),
+    caption: document.title,
+  }));
+  assert.deepEqual(seen, { fullScreen: false, size: '480x499', hidden: [], caption: 'NOVA RAY Ver1.1' });
+  await page.click('#menubar [data-item="8"]');  // 終了 saves the settings
+  await h.waitFor(page, () => NovaPage.stats.savesWritten >= 1, undefined, 5000);
+  assert.equal((await h.readSave(page, 'option.dat')).readInt16LE(8), 1, 'saved as windowed');
+}, {
+  seed: { 'option.dat': h.optionFile([0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]) },
+  beforeLoad: () => {
+    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('Permissions check failed'));
+  },
+}));
+
+// Ending the game, by each road there is: the page says so, and the settings are in storage.
+const QUIT_ROADS = [
+  { by: 'the title\'s END', act: async (page) => { await h.tap(page, 'ArrowLeft'); await h.tap(page, 'KeyZ'); } },
+  { by: 'the menu\'s 終了', act: (page) => page.click('#menubar [data-item="8"]') },
+];
+for (const road of QUIT_ROADS) {
+  test(`${road.by} ends the game and leaves option.dat in storage`, () => withGame(async (page) => {
+    await waitForTitle(page, await h.referenceTitle(page));
+    await road.act(page);
+    await h.waitFor(page, () => NovaPage.stats.ended && NovaPage.stats.savesWritten >= 1, undefined, 5000);
+    assert.equal(await page.evaluate(() => document.querySelector('#ended').hidden), false, 'the page says the game has ended');
+    const options = await h.readSave(page, 'option.dat');
+    assert.equal(options.length, 32, 'option.dat: 16 settings of two bytes');
+    assert.equal(options.readInt16LE(2), 30, 'the frame wait it was playing with');
+  }));
+}
+
+test('sound reaches the output once a key has been pressed', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  // The loudest sample the analyser hears from now on, read on every animation frame.
+  await page.evaluate(() => {
+    window.loudest = 0;
+    const samples = new Float32Array(NovaPage.analyser().fftSize);
+    const listen = () => {
+      NovaPage.analyser().getFloatTimeDomainData(samples);
+      for (const s of samples) window.loudest = Math.max(window.loudest, Math.abs(s));
+      requestAnimationFrame(listen);
+    };
+    listen();
+  });
+  await h.sleep(300);
+  assert.equal(await page.evaluate(() => window.loudest), 0, 'silence at the title');
+  await h.tap(page, 'KeyZ');  // START: the game's start sound
+  await h.waitFor(page, () => window.loudest >= 0.01, undefined, 3000);
+  assert.equal(await page.evaluate(() => NovaPage.audioState()), 'running');
+}));

@@ -1,0 +1,347 @@
+// The page's side of the game's door (src/platform/web/): the canvas, the keys, the sound, the
+// menu bar and the two dialogs. The game calls in through NovaPage; what the player does reaches
+// the game as events it takes off NovaPage.events while it processes its messages.
+'use strict';
+
+const NovaPage = (() => {
+  // Event kinds, as the door reads them.
+  const KEY_DOWN = 1, KEY_UP = 2, MENU = 3;
+  // The keys the game polls, by virtual-key code, and where they sit on the keyboard.
+  const HELD_KEYS = {
+    90: ['KeyZ'], 16: ['ShiftLeft', 'ShiftRight'], 37: ['ArrowLeft'], 38: ['ArrowUp'],
+    39: ['ArrowRight'], 40: ['ArrowDown'], 112: ['F1'], 113: ['F2'], 27: ['Escape'], 9: ['Tab'],
+  };
+  // The function keys whose presses reach the game's key handlers. Esc is the browser's own: it
+  // leaves full screen (the game then goes back to its window, as after F2) and never quits.
+  const FUNCTION_KEYS = { F1: 112, F2: 113, Tab: 9 };
+  const GAME_CODES = new Set(Object.values(HELD_KEYS).flat());
+  // A function key's release is held back until its press has been seen by at least one pass.
+  const SHORTEST_PRESS_MS = 150;
+  const F2 = 113;
+
+  const events = [];
+  const held = new Set();     // codes down now
+  const latched = new Set();  // codes pressed since the game last looked (a press shorter than a pass)
+  const pressedAt = {};
+  let wake = null;            // ends the game's idle wait early
+
+  const $ = (sel) => document.querySelector(sel);
+  const canvas = $('#screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const stage = $('#stage');
+  // Full screen takes the window with its menu bar, as the desktop's full screen keeps it.
+  const frame = $('#window');
+  let clientWidth = 480, clientHeight = 499;
+  let wantFullScreen = false;
+  let openMenu = null;        // the open drop-down's .menu element
+  let dialogOpen = false;
+
+  const stats = {
+    framesShown: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
+    wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
+  };
+
+  function post(e) {
+    events.push(e);
+    if (wake) wake();
+  }
+
+  // --- waiting: timers for the bulk, message-channel turns for the last millisecond, so a pass
+  // ends on time without the browser's minimum delay of nested timers ---
+  const channel = new MessageChannel();
+  let channelTask = null;
+  channel.port1.onmessage = () => { const f = channelTask; channelTask = null; if (f) f(); };
+  function soon(f) { channelTask = f; channel.port2.postMessage(0); }
+
+  function idle(ms) {
+    return new Promise((resolve) => {
+      const until = performance.now() + ms;
+      let timer = null;
+      const done = () => {
+        if (wake !== done) return;
+        wake = null;
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
+      wake = done;
+      const step = () => {
+        timer = null;
+        if (wake !== done) return;
+        const left = until - performance.now();
+        if (left <= 0) done();
+        else if (left > 2) timer = setTimeout(step, left - 1.5);
+        else soon(step);
+      };
+      // Always through a task of its own: even a wait of 0 lets the page paint and take input.
+      if (events.length > 0 || ms <= 0) soon(done); else step();
+    });
+  }
+
+  // --- keys ---
+  function keyHeld(vk) {
+    const codes = HELD_KEYS[vk];
+    if (!codes) return false;
+    let down = false;
+    for (const c of codes) {
+      if (held.has(c) || latched.has(c)) down = true;
+      latched.delete(c);
+    }
+    return down;
+  }
+
+  window.addEventListener('keydown', (e) => {
+    unlockSound();
+    if (dialogOpen) return;
+    if (e.code === 'Escape' && openMenu) { closeMenu(); return; }
+    if (!GAME_CODES.has(e.code)) return;
+    if (e.code !== 'Escape') e.preventDefault();  // no scrolling, no focus moves, no help page
+    if (!held.has(e.code)) latched.add(e.code);
+    held.add(e.code);
+    const vk = FUNCTION_KEYS[e.code];
+    if (vk) {
+      if (!e.repeat) pressedAt[e.code] = performance.now();
+      post([KEY_DOWN, vk]);
+    }
+  });
+  window.addEventListener('keyup', (e) => {
+    held.delete(e.code);
+    const vk = FUNCTION_KEYS[e.code];
+    if (!vk || dialogOpen) return;
+    e.preventDefault();
+    const wait = SHORTEST_PRESS_MS - (performance.now() - (pressedAt[e.code] || 0));
+    if (wait > 0) setTimeout(() => post([KEY_UP, vk]), wait); else post([KEY_UP, vk]);
+  });
+  // Keys let go while the page had no focus would otherwise stay held.
+  window.addEventListener('blur', () => held.clear());
+  window.addEventListener('pointerdown', unlockSound);
+
+  // --- sound: one voice; it can start only after the player's first key or click ---
+  let audio = null, analyser = null, voice = null, unlocked = false;
+  const waves = {};
+  const WAVE_NAMES = Array.from({ length: 10 }, (_, i) => `s${String(i + 1).padStart(2, '0')}.wav`);
+
+  function makeAudio() {
+    if (audio || typeof AudioContext === 'undefined') return;
+    audio = new AudioContext();
+    analyser = audio.createAnalyser();
+    analyser.fftSize = 2048;
+    analyser.connect(audio.destination);
+  }
+  function decodeWaves() {
+    if (!audio || !NovaPage.readPacked) return;
+    for (const name of WAVE_NAMES) {
+      if (waves[name] !== undefined) continue;
+      waves[name] = null;
+      let bytes;
+      try { bytes = NovaPage.readPacked('/nova/pack/waves/' + name); } catch (e) { continue; }
+      const copy = bytes.slice().buffer;
+      audio.decodeAudioData(copy).then((b) => { waves[name] = b; }, () => {});
+    }
+  }
+  function unlockSound() {
+    if (unlocked) return;
+    unlocked = true;
+    makeAudio();
+    if (audio && audio.state === 'suspended') audio.resume();
+    decodeWaves();
+  }
+  function playWave(name) {
+    stats.wavesAsked.push(name);
+    if (stats.wavesAsked.length > 200) stats.wavesAsked.splice(0, 100);
+    if (!audio || audio.state !== 'running') return;
+    const buffer = waves[name];
+    if (!buffer) return;
+    if (voice) { try { voice.stop(); } catch (e) { /* ended already */ } }
+    voice = audio.createBufferSource();
+    voice.buffer = buffer;
+    voice.connect(analyser);
+    voice.start();
+    stats.wavesStarted++;
+  }
+
+  // --- picture ---
+  function present(pixels, width, height, x, y) {
+    ctx.putImageData(new ImageData(pixels, width, height), x, y);
+    const now = performance.now();
+    if (stats.firstFrameAt === null) stats.firstFrameAt = now;
+    stats.framesShown++;
+    stats.presentTimes.push(now);
+    if (stats.presentTimes.length > 4000) stats.presentTimes.splice(0, 2000);
+  }
+  function clearBackground() {
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+  }
+  function sizeCanvas(width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      clearBackground();
+    }
+    fitCanvas();
+  }
+  // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as fits.
+  function fitCanvas() {
+    let scale = 1;
+    if (document.fullscreenElement === frame) {
+      const room = innerHeight - $('#menubar').offsetHeight;
+      scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, room / canvas.height)));
+    }
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = canvas.height * scale + 'px';
+  }
+  window.addEventListener('resize', fitCanvas);
+
+  function setClientSize(width, height) {
+    clientWidth = width;
+    clientHeight = height;
+    if (!wantFullScreen) sizeCanvas(width, height);
+  }
+  function setFullScreen(on) {
+    wantFullScreen = on;
+    if (on) {
+      sizeCanvas(640, 480);
+      if (document.fullscreenElement !== frame) {
+        const refused = () => {
+          // No key or click let the page go full screen (a setting saved by an earlier visit):
+          // the game goes back to its window the way F2 takes it there.
+          if (!wantFullScreen) return;
+          wantFullScreen = false;
+          post([KEY_DOWN, F2]);
+        };
+        try {
+          const p = frame.requestFullscreen && frame.requestFullscreen();
+          if (p && p.catch) p.catch(refused); else if (!p) refused();
+        } catch (e) { refused(); }
+      }
+    } else {
+      sizeCanvas(clientWidth, clientHeight);
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    }
+  }
+  document.addEventListener('fullscreenchange', () => {
+    fitCanvas();
+    if (!document.fullscreenElement && wantFullScreen) {
+      // Esc (or the browser's own control) left full screen.
+      wantFullScreen = false;
+      post([KEY_DOWN, F2]);
+    }
+  });
+
+  function setCaption(text) {
+    $('#caption').textContent = text;
+    document.title = text || 'NOVA RAY';
+  }
+  function showCursor(show) { canvas.style.cursor = show ? '' : 'none'; }
+  function showWindow() {
+    $('#window').hidden = false;
+    $('#status').hidden = true;
+  }
+
+  // --- menu bar ---
+  function menuElement(item, index) {
+    const sel = index === undefined ? `[data-item="${item}"]:not([data-index])` : `[data-item="${item}"][data-index="${index}"]`;
+    return document.querySelector('#menubar ' + sel);
+  }
+  function menuChecked(item, index, on) {
+    const el = menuElement(item, index);
+    if (el) el.classList.toggle('checked', on);
+  }
+  function menuEnabled(item, on) {
+    const el = menuElement(item);
+    if (!el) return;
+    el.disabled = !on;
+    if (!on && openMenu && openMenu.contains(el)) closeMenu();
+  }
+  function menuVisible(item, on) {
+    const el = menuElement(item);
+    if (el) (el.closest('.menu') || el).hidden = !on;
+  }
+  function closeMenu() {
+    if (!openMenu) return;
+    openMenu.classList.remove('open');
+    openMenu.querySelector('.drop').hidden = true;
+    openMenu = null;
+    if (wake) wake();
+  }
+  $('#menubar').addEventListener('click', (e) => {
+    unlockSound();
+    const button = e.target.closest('button');
+    if (!button || button.disabled) return;
+    const item = Number(button.dataset.item);
+    const menu = button.closest('.menu');
+    if (button.classList.contains('top') && menu) {
+      // A drop-down: open it (the game stands still while it is open) or close it again.
+      const wasOpen = openMenu === menu;
+      closeMenu();
+      if (!wasOpen) {
+        openMenu = menu;
+        menu.classList.add('open');
+        menu.querySelector('.drop').hidden = false;
+      }
+      return;
+    }
+    const index = button.dataset.index === undefined ? 0 : Number(button.dataset.index);
+    post([MENU, item, index]);
+    closeMenu();
+    button.blur();
+  });
+  document.addEventListener('click', (e) => { if (openMenu && !openMenu.contains(e.target)) closeMenu(); });
+
+  // --- dialogs ---
+  function showDialog(dialog, focus) {
+    dialogOpen = true;
+    held.clear();
+    latched.clear();
+    closeMenu();
+    return new Promise((resolve) => {
+      dialog.addEventListener('close', () => { dialogOpen = false; resolve(dialog.returnValue); }, { once: true });
+      dialog.returnValue = '';
+      dialog.showModal();
+      if (focus) { focus.focus(); if (focus.select) focus.select(); }
+    });
+  }
+  async function inputBox(prompt, title, text) {
+    const d = $('#inputbox');
+    d.querySelector('.title').textContent = title;
+    d.querySelector('.prompt').textContent = prompt;
+    const input = d.querySelector('input');
+    input.value = text;
+    const answer = await showDialog(d, input);
+    return answer === 'ok' ? input.value : '';
+  }
+  async function messageBox(text) {
+    const d = $('#messagebox');
+    d.querySelector('.text').textContent = text;
+    await showDialog(d, d.querySelector('button'));
+  }
+
+  function gameEnded() {
+    stats.ended = true;
+    $('#window').hidden = true;
+    $('#ended').hidden = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
+  $('#again').addEventListener('click', () => location.reload());
+
+  return {
+    events, stats, idle, keyHeld, playWave, present, clearBackground, setClientSize, setFullScreen,
+    setCaption, showCursor, showWindow, menuChecked, menuEnabled, menuVisible,
+    menuOpen: () => openMenu !== null || dialogOpen,
+    inputBox, messageBox, gameEnded,
+    analyser: () => analyser,
+    audioState: () => (audio ? audio.state : 'none'),
+    readPacked: null,
+    moduleReady() {
+      stats.moduleReadyAt = performance.now();
+      makeAudio();
+      decodeWaves();
+    },
+    savesWritten(ok) { if (ok) stats.savesWritten++; else stats.savesFailed++; },
+  };
+})();
+
+var Module = {
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
