@@ -308,7 +308,7 @@ const NovaPage = (() => {
     const input = d.querySelector('input');
     input.value = text;
     const answer = await showDialog(d, input);
-    return answer === 'ok' ? input.value : '';
+    return answer === 'ok' ? input.value : null;  // null: cancelled
   }
   async function messageBox(text) {
     const d = $('#messagebox');

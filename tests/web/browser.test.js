@@ -52,11 +52,6 @@ const menuState = (page) => page.evaluate(() =>
     enabled: !b.disabled, shown: !(b.closest('.menu') || b).hidden, checked: b.classList.contains('checked'),
   })));
 
-// The menu handlers beyond reset and quit come with the settings; until they are in, the tests
-// that need them are pending.
-const handled = (item) => fs.readFileSync(path.join(h.ROOT, 'src/shell/menu_commands.cpp'), 'utf8').includes(`MenuItem::${item}`);
-const pendingUnless = (item) => (handled(item) ? false : `pending: the ${item} menu handler is not in yet`);
-
 let server;
 before(async () => { server = await h.startServer(); });
 after(() => server.close());
@@ -157,7 +152,7 @@ test('the game stands still while a drop-down of the menu bar is open', () => wi
   assert.ok(await frames() > opened + 3, 'the passes go on once it is closed');
 }));
 
-test('難易度 → HARD changes the title heading and moves the check mark', { todo: pendingUnless('LVLA') },
+test('難易度 → HARD changes the title heading and moves the check mark',
   () => withGame(async (page) => {
     const before = await waitForTitle(page, await h.referenceTitle(page));
     await page.click('#menubar [data-item="0"]');
@@ -171,7 +166,7 @@ test('難易度 → HARD changes the title heading and moves the check mark', { 
     assert.deepEqual(menu.filter((m) => m.item === 1 && m.checked).map((m) => m.caption), ['HARD']);
   }));
 
-test('ウェイト asks for the frame wait in an HTML dialog and shows it in the caption', { todo: pendingUnless('WAITSET') },
+test('ウェイト asks for the frame wait in an HTML dialog and shows it in the caption',
   () => withGame(async (page) => {
     await waitForTitle(page, await h.referenceTitle(page));
     await page.click('#menubar [data-item="4"]');

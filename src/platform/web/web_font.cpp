@@ -22,6 +22,7 @@ namespace {
 constexpr int MaxTextSize = 480;               // pixels; nothing larger fits the screen
 constexpr std::size_t MaxCachedTexts = 1024;   // the score changes often: keep the cache bounded
 constexpr double ItalicSlant = 0.2079;         // tan 12 degrees
+constexpr float NarrowedWidth = 66.0F / 72.0F;  // the desktop draws IPA PGothic at 66 dpi across, 72 down
 constexpr char32_t Replacement = U'?';         // drawn for a character the face lacks
 
 std::string FacePath() { return (WebPlatform::PackFolder() / "font" / "novaray-gothic.ttf").string(); }
@@ -90,6 +91,8 @@ struct FontRasterizer::Impl {
     TextCoverage Lay(const std::u32string& text, int size, bool italic) const {
         TextCoverage out;
         const float scale = stbtt_ScaleForMappingEmToPixels(&face, static_cast<float>(size));
+        // Narrowed as the desktop draws this face, so the widest texts keep their ink on screen.
+        const float scaleX = scale * NarrowedWidth;
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&face, &ascent, &descent, &gap);
         const int baseline = static_cast<int>(std::lround(ascent * scale));
@@ -108,7 +111,7 @@ struct FontRasterizer::Impl {
             stbtt_GetGlyphHMetrics(&face, g, &advance, &lsb);
             glyphs.push_back(g);
             pens.push_back(pen);
-            pen += static_cast<int>(std::lround(advance * scale));
+            pen += static_cast<int>(std::lround(advance * scaleX));
         }
         out.Width = pen + (pen > 0 ? bold + slant : 0);
         out.Height = height;
@@ -118,11 +121,11 @@ struct FontRasterizer::Impl {
         std::vector<unsigned char> bitmap;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBox(&face, glyphs[i], scale, scale, &x0, &y0, &x1, &y1);
+            stbtt_GetGlyphBitmapBox(&face, glyphs[i], scaleX, scale, &x0, &y0, &x1, &y1);
             const int w = x1 - x0, h = y1 - y0;
             if (w <= 0 || h <= 0) continue;
             bitmap.assign(static_cast<std::size_t>(w) * h, 0);
-            stbtt_MakeGlyphBitmap(&face, bitmap.data(), w, h, w, scale, scale, glyphs[i]);
+            stbtt_MakeGlyphBitmap(&face, bitmap.data(), w, h, w, scaleX, scale, glyphs[i]);
             for (int gy = 0; gy < h; ++gy) {
                 for (int d = 0; d <= boldDown; ++d) {
                     const int y = baseline + y0 + gy + d;

@@ -36,6 +36,7 @@ EM_JS(void, nova_menu_enabled, (int item, int on), { NovaPage.menuEnabled(item, 
 EM_JS(void, nova_menu_visible, (int item, int on), { NovaPage.menuVisible(item, on !== 0); });
 EM_ASYNC_JS(char*, nova_input_box, (const char* prompt, const char* title, const char* text), {
     const answer = await NovaPage.inputBox(UTF8ToString(prompt), UTF8ToString(title), UTF8ToString(text));
+    if (answer === null) return 0;  // cancelled
     const size = lengthBytesUTF8(answer) + 1;
     const out = _malloc(size);
     stringToUTF8(answer, out, size);
@@ -226,13 +227,14 @@ void WebPlatform::SetMenuVisible(MenuItem item, bool visible) {
     nova_menu_visible(static_cast<int>(item), visible ? 1 : 0);
 }
 
-std::string WebPlatform::InputBox(const std::string& prompt, const std::string& title,
-                                  const std::string& defaultText) {
+std::optional<std::string> WebPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                                 const std::string& defaultText) {
     impl_->Present();
     char* answer = nova_input_box(prompt.c_str(), title.c_str(), defaultText.c_str());
-    std::string out = answer != nullptr ? answer : "";
-    std::free(answer);
     impl_->lastYield = nova_now();
+    if (answer == nullptr) return std::nullopt;  // cancelled: the value stays as it was
+    std::string out = answer;
+    std::free(answer);
     return out;
 }
 

@@ -41,8 +41,8 @@ public:
     void SetMenuChecked(MenuItem item, int index, bool checked) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetMenuVisible(MenuItem item, bool visible) override;
-    std::string InputBox(const std::string& prompt, const std::string& title,
-                         const std::string& defaultText) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
     void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override;
     FontRasterizer& Font() override;
