@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "platform/font.h"
 #include "platform/sdl/sdl_audio.h"
@@ -27,6 +28,50 @@ struct SdlSession {
         SDL_Quit();
     }
 };
+
+bool verboseAsked = false;  // SetSdlVerbose; process-wide, like the terminal it prints to
+
+bool EnvSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool Verbose() {
+    if (verboseAsked) return true;
+    const char* value = SDL_getenv("NOVA_VERBOSE");
+    return value != nullptr && *value != '\0' && SDL_strcmp(value, "0") != 0;
+}
+
+// Drivers that show nothing; only a driver asked for by name (the tests ask for "dummy") may run
+// the game unseen.
+bool ShowsNothing(const char* driver) {
+    return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+           SDL_strcmp(driver, "evdev") == 0;
+}
+
+// Without a runtime folder Wayland's client library cannot find a compositor, and says so on
+// the terminal before SDL moves on: such a start tries only the other drivers that show a window.
+void SkipUnreachableWayland() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;  // SDL_VIDEODRIVER decides
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (EnvSet("XDG_RUNTIME_DIR") || (wayland != nullptr && wayland[0] == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || SDL_strcmp(name, "wayland") == 0 || ShowsNothing(name)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The one line the player sees when the window cannot be opened.
+std::string NoDisplayMessage() {
+    const char* display = SDL_getenv("DISPLAY");
+    if (display != nullptr && *display != '\0')
+        return std::string("cannot reach the display DISPLAY=") + display + " to open the game's window on";
+    return "no display to open the game's window on (DISPLAY is not set)";
+}
 
 std::filesystem::path BaseFolder() {
     char* base = SDL_GetBasePath();
@@ -54,26 +99,37 @@ struct SdlPlatform::Impl {
     void Handle(const SDL_Event& e);
 };
 
+void SetSdlVerbose(bool verbose) { verboseAsked = verbose; }
+
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
     // Joysticks are read when the game asks (JoyGetPos); left to update themselves, they would
     // turn every wait for events into polling.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // The stick is read as it is, whichever window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    const bool verbose = Verbose();
+    if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+    else SkipUnreachableWayland();
+    const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
+    // No SDL timers are used (the clock is SDL_GetTicks), so SDL's timer thread is not started.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!driverNamed) {
+            if (verbose) SDL_Log("SDL: %s", SDL_GetError());
+            throw std::runtime_error(NoDisplayMessage());
+        }
         throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
     impl_->session.started = true;
-    // Without any display SDL falls back to drawing nowhere; the game would run unseen. Only a
-    // driver asked for by name (the tests ask for "dummy") may do that.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        throw std::runtime_error("no display to open the game's window on (is DISPLAY set?)");
-    }
+    if (!driverNamed && driver != nullptr && ShowsNothing(driver)) throw std::runtime_error(NoDisplayMessage());
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
     impl_->screen.Create(480, 499);
-    impl_->audio.Open();
+    if (verbose) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(impl_->screen.Renderer(), &info) == 0)
+            SDL_Log("novaray: video driver %s, renderer %s", driver != nullptr ? driver : "?", info.name);
+    }
+    impl_->audio.Open(verbose);
     impl_->folder = BaseFolder();
     impl_->timer1.Start(SDL_GetTicks());
 }

@@ -10,6 +10,11 @@ struct SDL_Renderer;
 
 namespace nova {
 
+// Whether SDL and the libraries under it may print what they report (missing sound cards,
+// driver messages) and the game names its renderer; off by default, on with NOVA_VERBOSE=1 in
+// the environment. Set before making the SdlPlatform.
+void SetSdlVerbose(bool verbose);
+
 class SdlPlatform : public Platform {
 public:
     SdlPlatform();  // throws std::runtime_error when there is no display to open a window on
