@@ -3,6 +3,8 @@
 # the window comes up at its size and shows a picture, then quits with Esc and checks that the
 # game ends cleanly and saved its settings.
 # Usage: run-smoke.sh <path-to-novaray>. Exit 0 passed, 77 skipped (no X server), else failed.
+# With SMOKE_RENDERER set (e.g. opengl) the game is made to draw with that SDL renderer and must
+# say that it does; without it, a normal start must print nothing at all.
 set -u
 
 game=${1:?usage: run-smoke.sh <path-to-novaray>}
@@ -49,7 +51,11 @@ cp "$game" "$work/game/novaray"
 cp -r "$(dirname "$game")/d" "$work/game/d"
 rm -f "$work/game/d/option.dat" "$work/game/d/score.dat"
 
-SDL_AUDIODRIVER=dummy "$work/game/novaray" >"$work/game.log" 2>&1 &
+if [ -n "${SMOKE_RENDERER:-}" ]; then
+    SDL_RENDER_DRIVER=$SMOKE_RENDERER NOVA_VERBOSE=1 SDL_AUDIODRIVER=dummy "$work/game/novaray" >"$work/game.log" 2>&1 &
+else
+    SDL_AUDIODRIVER=dummy "$work/game/novaray" >"$work/game.log" 2>&1 &
+fi
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name "NOVA RAY" 2>/dev/null | head -n 1)
@@ -84,4 +90,10 @@ game_pid=""
 [ "$status" = 0 ] || { cat "$work/game.log"; fail "the game ended with status $status"; }
 [ -s "$work/game/d/option.dat" ] || fail "quitting did not write d/option.dat"
 echo "smoke: Esc quit the game cleanly (status 0, d/option.dat written)"
+if [ -n "${SMOKE_RENDERER:-}" ]; then
+    grep -q "renderer $SMOKE_RENDERER\b" "$work/game.log" || { cat "$work/game.log"; fail "the game did not draw with $SMOKE_RENDERER"; }
+    echo "smoke: drawn with the $SMOKE_RENDERER renderer"
+elif [ -s "$work/game.log" ]; then
+    cat "$work/game.log"; fail "a normal start printed the lines above"
+fi
 echo "smoke: PASSED"
