@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # CI treats every compiler warning as an error.
 CMAKE_FLAGS ?= $(if $(CI),-DNOVA_WERROR=ON,)
 
-.PHONY: deps configure build run test unit asan bench pacing clean
+.PHONY: deps configure build run test unit asan bench pacing startup clean
 
 deps:
 	@bash scripts/install-deps
@@ -29,8 +29,14 @@ asan: deps
 
 test: unit asan
 
+# The drawing benchmarks: three runs of five repetitions, with each figure's ratio to one copy.
 bench: build
-	cd $(BUILD) && ./novaray_bench
+	bash bench/run-bench.sh $(BUILD)/novaray_bench
+
+# Start-up, memory and processor time against a plain X11 program, on an Xvfb of its own
+# (about two minutes; STARTUP_ARGS="--seconds 5 --opengl" for a shorter run with OpenGL too).
+startup: build
+	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference $(STARTUP_ARGS)
 
 pacing: build
 	cmake --build $(BUILD) --target pacing

@@ -123,6 +123,9 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
         }
         shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
     }
+    // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
+    // worth its copy of the pixels: such a sheet stamps whole rectangles.
+    if (shape.Mask.size() * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
     return shape;
 }
 

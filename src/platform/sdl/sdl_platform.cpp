@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <cstring>
 #include <map>
@@ -88,8 +89,11 @@ struct SdlPlatform::Impl {
     sdl::SdlScreen screen;
     sdl::SdlAudio audio;
     sdl::SdlJoysticks joysticks;
-    FontRasterizer font;
+    // Made at the first text: finding the face through fontconfig takes tens of ms, and the
+    // opening shows no text, so the first picture need not wait for it.
+    std::unique_ptr<FontRasterizer> font;
     MessageSink* sink = nullptr;
+    bool verbose = false;
     sdl::IntervalTimer timer1{Timer1PeriodMs};
     std::filesystem::path folder;
     // The menu bar is drawn by a later layer; until then its state is only kept here.
@@ -107,7 +111,7 @@ SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // The stick is read as it is, whichever window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    const bool verbose = Verbose();
+    const bool verbose = impl_->verbose = Verbose();
     if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     else SkipUnreachableWayland();
     const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
@@ -185,7 +189,13 @@ void SdlPlatform::ProcessMessages() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
-    impl_->screen.Present();
+    if (impl_->screen.Present() && impl_->verbose && impl_->screen.Presents() == 1) {
+        // For start-up measurements: the moment the first picture has reached the display.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        SDL_Log("novaray: first frame shown at %.3f ms (monotonic clock)",
+                static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6);
+    }
 }
 
 void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms); }
@@ -232,7 +242,10 @@ std::string SdlPlatform::InputBox(const std::string&, const std::string&, const 
 void SdlPlatform::MessageBox(const std::string&) {}
 
 std::filesystem::path SdlPlatform::ProgramFolder() { return impl_->folder; }
-FontRasterizer& SdlPlatform::Font() { return impl_->font; }
+FontRasterizer& SdlPlatform::Font() {
+    if (!impl_->font) impl_->font = std::make_unique<FontRasterizer>();
+    return *impl_->font;
+}
 
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
 SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }
