@@ -17,13 +17,17 @@ for run in $(seq "$runs"); do
         { echo "bench: $bench failed" >&2; exit 1; }
 done
 awk -v runs="$runs" '
-    { time[$1, $2] = $3; unit = $4; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
+    { time[$1, $2] = $3; unit = $4; if (!($2 in seen)) { seen[$2] = 1; names[++n] = $2 } }
     function median(a, k,   i, j, t) {
         for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
         return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
     }
     END {
         floor = "BM_FullSurfaceCopy"
+        # the floor first, the others by name
+        order[1] = floor; k = 1
+        for (i = 1; i <= n; ++i) if (names[i] != floor) order[++k] = names[i]
+        for (i = 2; i <= k; ++i) for (j = i + 1; j <= k; ++j) if (order[j] < order[i]) { t = order[i]; order[i] = order[j]; order[j] = t }
         printf "%-26s", "benchmark"
         for (r = 1; r <= runs; ++r) printf " %11s %6s", "run " r " (" unit ")", "ratio"
         printf " %12s\n", "median ratio"
