@@ -114,14 +114,25 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
                 else ++gap;
             }
             x = to;
-            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to),
-                                   static_cast<uint32_t>(shape.Mask.size())});
-            for (int i = from; i < to; ++i) {
-                shape.Mask.push_back(mask.At(i, y));
-                shape.Sheet.push_back(sheet.At(i, y));
-            }
+            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to), 0});
         }
         shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
+    }
+    // The pixels are laid out strip by strip of the sheet's height in width, the cell size of
+    // most sheets, row by row within a strip: one stamp then reads one stretch of memory.
+    const int strip = std::max(sheet.Height, 1);
+    for (int left = 0; left < sheet.Width; left += strip) {
+        for (int y = 0; y < sheet.Height; ++y) {
+            for (uint32_t k = shape.RowFirst[static_cast<std::size_t>(y)]; k < shape.RowFirst[static_cast<std::size_t>(y) + 1]; ++k) {
+                SheetShape::Span& span = shape.Spans[k];
+                if (span.From < left || span.From >= left + strip) continue;
+                span.Packed = static_cast<uint32_t>(shape.Mask.size());
+                for (int i = span.From; i < span.To; ++i) {
+                    shape.Mask.push_back(mask.At(i, y));
+                    shape.Sheet.push_back(sheet.At(i, y));
+                }
+            }
+        }
     }
     // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
     // worth its copy of the pixels: such a sheet stamps whole rectangles.
