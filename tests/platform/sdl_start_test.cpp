@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include <SDL.h>
+
+#include <filesystem>
+
 #include "platform/sdl/sdl_platform.h"
 
 namespace nova {
@@ -57,6 +61,31 @@ TEST(SdlStartTest, WithoutAReachableDisplayTheErrorSaysWhichDisplayWasTried) {
             EXPECT_EQ(message.find("is DISPLAY set"), std::string::npos) << message;
         }
     }
+}
+
+// Looking for a sound card waits for the first picture; the opening's first sound, asked for
+// before it, is not lost but plays as soon as the sound is open.
+TEST(SdlStartTest, SoundOpensOnceTheFirstFrameIsShownAndPlaysWhatWasAskedBefore) {
+    EnvironmentScope env;
+    env.Set("SDL_VIDEODRIVER", "dummy");
+    env.Set("SDL_AUDIODRIVER", nullptr);  // as a player starts it
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // yet a device that is always there
+    SdlPlatform platform;
+    EXPECT_FALSE(platform.AudioOpen());
+    const std::filesystem::path d = std::filesystem::path(NOVA_SOURCE_DIR) / "d";
+    platform.PlayWave(d / "s09.wav");
+    platform.PlayWave(d / "s04.wav");  // the last one asked for is the one that plays
+    EXPECT_EQ(platform.QueuedAudioBytes(), 0u);
+    platform.ProcessMessages();  // the window is still hidden: nothing is shown
+    EXPECT_FALSE(platform.AudioOpen());
+    platform.ShowWindow();
+    platform.ShowFrame(Image(SurfaceSize, SurfaceSize, 0x00102030));
+    platform.ProcessMessages();
+    ASSERT_TRUE(platform.AudioOpen());
+    const uint32_t queued = platform.QueuedAudioBytes();
+    EXPECT_GT(queued, 0u);
+    platform.PlayWave(d / "s09.wav");  // from now on straight away; the short blip replaces it
+    EXPECT_LT(platform.QueuedAudioBytes(), queued / 4);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ public:
     // `verbose`, the sound library's complaints about missing sound cards are not printed.
     void Open(bool verbose = false);
     bool IsOpen() const { return device_ != 0; }
+    bool Tried() const { return tried_; }
     // Plays the wave at `file`, loaded and converted on first use; a file that cannot be
     // loaded plays nothing, now and later.
     void Play(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -100,7 +101,10 @@ struct SdlPlatform::Impl {
     std::map<std::pair<MenuItem, int>, bool> menuChecked;
     std::map<MenuItem, bool> menuEnabled, menuVisible;
 
+    std::optional<std::filesystem::path> pendingWave;
+
     void Handle(const SDL_Event& e);
+    void OpenAudioAfterFirstFrame();
 };
 
 void SetSdlVerbose(bool verbose) { verboseAsked = verbose; }
@@ -133,7 +137,9 @@ SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {
         if (SDL_GetRendererInfo(impl_->screen.Renderer(), &info) == 0)
             SDL_Log("novaray: video driver %s, renderer %s", driver != nullptr ? driver : "?", info.name);
     }
-    impl_->audio.Open(verbose);
+    // Looking for a sound card can take a tenth of a second (PulseAudio, then ALSA): unless a
+    // driver is named, it waits until the first picture is up (OpenAudioAfterFirstFrame).
+    if (EnvSet("SDL_AUDIODRIVER")) impl_->audio.Open(verbose);
     impl_->folder = BaseFolder();
     impl_->timer1.Start(SDL_GetTicks());
 }
@@ -189,12 +195,22 @@ void SdlPlatform::ProcessMessages() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
-    if (impl_->screen.Present() && impl_->verbose && impl_->screen.Presents() == 1) {
+    if (impl_->screen.Present() && impl_->screen.Presents() == 1) impl_->OpenAudioAfterFirstFrame();
+}
+
+// The first picture has reached the display.
+void SdlPlatform::Impl::OpenAudioAfterFirstFrame() {
+    if (verbose) {
         // For start-up measurements: the moment the first picture has reached the display.
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         SDL_Log("novaray: first frame shown at %.3f ms (monotonic clock)",
                 static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6);
+    }
+    audio.Open(verbose);
+    if (pendingWave) {
+        audio.Play(*pendingWave);
+        pendingWave.reset();
     }
 }
 
@@ -210,7 +226,13 @@ int SdlPlatform::JoyNumDevs() { return impl_->joysticks.Count(); }
 bool SdlPlatform::JoyGetPos(int id, JoyPos& pos) { return impl_->joysticks.Position(id, pos); }
 bool SdlPlatform::JoyGetCaps(int id, JoyCaps& caps) { return impl_->joysticks.Caps(id, caps); }
 
-void SdlPlatform::PlayWave(const std::filesystem::path& file) { impl_->audio.Play(file); }
+void SdlPlatform::PlayWave(const std::filesystem::path& file) {
+    if (impl_->audio.Tried()) {
+        impl_->audio.Play(file);
+    } else {
+        impl_->pendingWave = file;  // the last wave asked for before the sound is open plays then
+    }
+}
 
 // No music is ever opened, so the close and status commands have nothing to act on.
 void SdlPlatform::MusicCommand(const std::string&) {}
