@@ -9,7 +9,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 CMAKE_FLAGS ?=
 
 .PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak \
-  web web-serve web-test web-figures web-screenshots web-node
+  startup web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -73,8 +73,14 @@ asan: deps
 
 test: unit asan web-test
 
+# The drawing benchmarks: three runs of five repetitions, with each figure's ratio to one copy.
 bench: build
-	cd $(BUILD) && ./novaray_bench
+	bash bench/run-bench.sh $(BUILD)/novaray_bench
+
+# Start-up, memory and processor time against a plain X11 program, on an Xvfb of its own
+# (about two minutes; STARTUP_ARGS="--seconds 5 --opengl" for a shorter run with OpenGL too).
+startup: build
+	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference $(STARTUP_ARGS)
 
 pacing: build
 	cmake --build $(BUILD) --target pacing

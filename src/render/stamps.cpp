@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/pixel_rows.h"
+
 namespace nova {
 
 namespace {
@@ -40,58 +42,56 @@ const uint32_t* SrcRow(const Image& img, const Clip& c, int row) {
     return img.Pixels.data() + static_cast<std::size_t>(c.SY + row) * img.Width + c.SX;
 }
 
-// The row loops work on four pixels at a time (the build's -O2 does not vectorise plain loops
-// with a remainder), then finish the row one pixel at a time.
-using Quad = uint32_t __attribute__((vector_size(16)));
-
-inline Quad Load(const uint32_t* p) {
-    Quad q;
-    std::memcpy(&q, p, sizeof q);
-    return q;
-}
-inline void Store(uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
-
-inline void OrThenAnd(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
-               int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) Store(d + i, (Load(d + i) | Load(m + i)) & Load(s + i));
-    for (; i < n; ++i) d[i] = (d[i] | m[i]) & s[i];
-}
-inline void AndThenXor(uint32_t* __restrict d, const uint32_t* __restrict m, const uint32_t* __restrict s,
-                int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) Store(d + i, (Load(d + i) & Load(m + i)) ^ Load(s + i));
-    for (; i < n; ++i) d[i] = (d[i] & m[i]) ^ s[i];
-}
-inline void OrRow(uint32_t* __restrict d, const uint32_t* __restrict m, int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) Store(d + i, Load(d + i) | Load(m + i));
-    for (; i < n; ++i) d[i] |= m[i];
+template <int Lanes, RowOp Op>
+NOVA_ROW_INLINE void StampRow(uint32_t* d, const uint32_t* m, const uint32_t* s, int n) {
+    PixelRows<Lanes>::template Apply<Op>(d, m, s, n);
 }
 
 // Runs a row operation over the clipped rectangle: over each row's shape spans when the shape
-// fits the sheet, else over whole rows. `op(d, m, s, n)` gets the destination, mask and sheet at
-// the same column.
-template <class RowOp>
-void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape,
-               RowOp op) {
+// fits the sheet, else over whole rows; the mask and the sheet are read at the same column.
+template <int Lanes, RowOp Op>
+NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
+                               const SheetShape& shape) {
     if (!shape.Fits(mask) || !shape.Fits(sheet)) {
-        for (int r = 0; r < c.Height; ++r) op(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+        for (int r = 0; r < c.Height; ++r) {
+            StampRow<Lanes, Op>(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+        }
         return;
     }
     const int end = c.SX + c.Width;
     for (int r = 0; r < c.Height; ++r) {
         const std::size_t row = static_cast<std::size_t>(c.SY + r);
         uint32_t* d = DstRow(dst, c, r);
-        const uint32_t* m = SrcRow(mask, c, r);
-        const uint32_t* s = SrcRow(sheet, c, r);
         for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
             const SheetShape::Span span = shape.Spans[k];
             if (span.From >= end) break;
             const int from = std::max<int>(span.From, c.SX), to = std::min<int>(span.To, end);
-            if (from < to) op(d + (from - c.SX), m + (from - c.SX), s + (from - c.SX), to - from);
+            if (from >= to) continue;
+            const std::size_t packed = span.Packed + static_cast<std::size_t>(from - span.From);
+            StampRow<Lanes, Op>(d + (from - c.SX), shape.Mask.data() + packed, shape.Sheet.data() + packed, to - from);
         }
     }
+}
+
+// One copy of the stamp loops per path: four lanes for any processor, eight where AVX2 runs.
+template <RowOp Op>
+void StampPlain(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape) {
+    StampRows<4, Op>(dst, c, mask, sheet, shape);
+}
+#if NOVA_AVX2_PATH
+template <RowOp Op>
+NOVA_TARGET_AVX2 void StampAvx2(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
+                                const SheetShape& shape) {
+    StampRows<8, Op>(dst, c, mask, sheet, shape);
+}
+#endif
+
+template <RowOp Op>
+void Stamp(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape) {
+#if NOVA_AVX2_PATH
+    if (ChosenPixelPath() == PixelPath::Avx2) return StampAvx2<Op>(dst, c, mask, sheet, shape);
+#endif
+    StampPlain<Op>(dst, c, mask, sheet, shape);
 }
 
 // Spans of the pixels a stamp changes, row by row. Gaps of ground shorter than a few pixels are
@@ -114,10 +114,29 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
                 else ++gap;
             }
             x = to;
-            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to)});
+            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to), 0});
         }
         shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
     }
+    // The pixels are laid out strip by strip of the sheet's height in width, the cell size of
+    // most sheets, row by row within a strip: one stamp then reads one stretch of memory.
+    const int strip = std::max(sheet.Height, 1);
+    for (int left = 0; left < sheet.Width; left += strip) {
+        for (int y = 0; y < sheet.Height; ++y) {
+            for (uint32_t k = shape.RowFirst[static_cast<std::size_t>(y)]; k < shape.RowFirst[static_cast<std::size_t>(y) + 1]; ++k) {
+                SheetShape::Span& span = shape.Spans[k];
+                if (span.From < left || span.From >= left + strip) continue;
+                span.Packed = static_cast<uint32_t>(shape.Mask.size());
+                for (int i = span.From; i < span.To; ++i) {
+                    shape.Mask.push_back(mask.At(i, y));
+                    shape.Sheet.push_back(sheet.At(i, y));
+                }
+            }
+        }
+    }
+    // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
+    // worth its copy of the pixels: such a sheet stamps whole rectangles.
+    if (shape.Mask.size() * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
     return shape;
 }
 
@@ -137,8 +156,7 @@ void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    StampRows(dst, c, mask, sheet, whiteShape,
-              [](uint32_t* d, const uint32_t* m, const uint32_t* s, int n) { OrThenAnd(d, m, s, n); });
+    Stamp<RowOp::OrThenAnd>(dst, c, mask, sheet, whiteShape);
 }
 
 void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
@@ -147,16 +165,14 @@ void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    StampRows(dst, c, mask, sheet, blackShape,
-              [](uint32_t* d, const uint32_t* m, const uint32_t* s, int n) { AndThenXor(d, m, s, n); });
+    Stamp<RowOp::AndThenXor>(dst, c, mask, sheet, blackShape);
 }
 
 void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy,
                      const SheetShape& whiteShape) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, mask.Width, mask.Height, sx, sy, c)) return;
-    StampRows(dst, c, mask, mask, whiteShape,
-              [](uint32_t* d, const uint32_t* m, const uint32_t*, int n) { OrRow(d, m, n); });
+    Stamp<RowOp::Or>(dst, c, mask, mask, whiteShape);
 }
 
 void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy) {

@@ -15,9 +15,13 @@ namespace nova {
 struct SheetShape {
     struct Span {
         uint16_t From, To;  // columns [From, To)
+        uint32_t Packed;    // where the span's pixels start in Mask and Sheet
     };
     std::vector<uint32_t> RowFirst;  // Height + 1 entries: row r's spans are [RowFirst[r], RowFirst[r + 1])
     std::vector<Span> Spans;
+    // The mask and sheet pixels of every span, one after the other: a stamp reads them as one
+    // dense stream instead of picking a few pixels out of each row of the wide sheets.
+    std::vector<uint32_t> Mask, Sheet;
     bool Fits(const Image& sheet) const { return RowFirst.size() == static_cast<std::size_t>(sheet.Height) + 1; }
 };
 SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask);

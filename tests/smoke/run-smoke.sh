@@ -6,6 +6,8 @@
 # Usage: run-smoke.sh <path-to-novaray> [--installed]. Exit 0 passed, 77 skipped (no X server),
 # else failed. With --installed the game is run where it was installed, with a fresh per-user
 # data folder, and must save there.
+# With SMOKE_RENDERER set (e.g. opengl) the game is made to draw with that SDL renderer and must
+# say that it does; without it, a normal start must print nothing at all.
 set -u
 
 # The game's picture area below the menu bar, width x height, and the bar's normal height range:
@@ -71,7 +73,11 @@ else
     saves=$work/game/d
 fi
 
-SDL_AUDIODRIVER=dummy "$run_game" >"$work/game.log" 2>&1 &
+if [ -n "${SMOKE_RENDERER:-}" ]; then
+    SDL_RENDER_DRIVER=$SMOKE_RENDERER NOVA_VERBOSE=1 SDL_AUDIODRIVER=dummy "$run_game" >"$work/game.log" 2>&1 &
+else
+    SDL_AUDIODRIVER=dummy "$run_game" >"$work/game.log" 2>&1 &
+fi
 game_pid=$!
 
 # The game's own window: found by the game's process, not by whatever else the display shows.
@@ -126,4 +132,10 @@ game_pid=""
 [ "$status" = 0 ] || { cat "$work/game.log"; fail "the game ended with status $status"; }
 [ -s "$saves/option.dat" ] || fail "quitting did not write $saves/option.dat"
 echo "smoke: Esc quit the game cleanly (status 0, $saves/option.dat written)"
+if [ -n "${SMOKE_RENDERER:-}" ]; then
+    grep -q "renderer $SMOKE_RENDERER\b" "$work/game.log" || { cat "$work/game.log"; fail "the game did not draw with $SMOKE_RENDERER"; }
+    echo "smoke: drawn with the $SMOKE_RENDERER renderer"
+elif [ -s "$work/game.log" ]; then
+    cat "$work/game.log"; fail "a normal start printed the lines above"
+fi
 echo "smoke: PASSED"

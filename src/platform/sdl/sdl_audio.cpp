@@ -25,15 +25,33 @@ std::vector<uint8_t> Convert(const SDL_AudioSpec& from, const Uint8* data, Uint3
     SDL_FreeAudioStream(stream);
     return out;
 }
+// ALSA prints every failed look for a sound card straight to the terminal, eight lines at each
+// start on a machine without one; the game stays silent there either way.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void* SilenceAlsa() {
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (alsa == nullptr) return nullptr;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) {
+        set(IgnoreAlsaError);
+        return alsa;
+    }
+    SDL_UnloadObject(alsa);
+    return nullptr;
+}
 }  // namespace
 
 SdlAudio::~SdlAudio() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (alsa_ != nullptr) SDL_UnloadObject(alsa_);
 }
 
-void SdlAudio::Open() {
+void SdlAudio::Open(bool verbose) {
     if (tried_) return;
     tried_ = true;
+    if (!verbose) alsa_ = SilenceAlsa();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = DeviceRate;
@@ -41,7 +59,12 @@ void SdlAudio::Open() {
     want.channels = 1;
     want.samples = DeviceSamples;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 0);
+        return;
+    }
+    // No device: the game stays silent, and the driver's threads that watch for one go.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 const std::vector<uint8_t>& SdlAudio::Samples(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <cstring>
 #include <optional>
@@ -53,6 +54,42 @@ struct SdlSession {
     }
 };
 
+bool verboseAsked = false;  // SetSdlVerbose; process-wide, like the terminal it prints to
+
+bool EnvSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool Verbose() {
+    if (verboseAsked) return true;
+    const char* value = SDL_getenv("NOVA_VERBOSE");
+    return value != nullptr && *value != '\0' && SDL_strcmp(value, "0") != 0;
+}
+
+// Drivers that show nothing; only a driver asked for by name (the tests ask for "dummy") may run
+// the game unseen.
+bool ShowsNothing(const char* driver) {
+    return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+           SDL_strcmp(driver, "evdev") == 0;
+}
+
+// Without a runtime folder Wayland's client library cannot find a compositor, and says so on
+// the terminal before SDL moves on: such a start tries only the other drivers that show a window.
+void SkipUnreachableWayland() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;  // SDL_VIDEODRIVER decides
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (EnvSet("XDG_RUNTIME_DIR") || (wayland != nullptr && wayland[0] == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || SDL_strcmp(name, "wayland") == 0 || ShowsNothing(name)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // What stands between the game and a display, for the message the player sees.
 std::string NoDisplayText(const char* sdlReason) {
     const char* display = SDL_getenv("DISPLAY");
@@ -81,8 +118,11 @@ struct SdlPlatform::Impl {
     sdl::SdlAudio audio;
     sdl::SdlJoysticks joysticks;
     sdl::HangupAsQuit hangup;
-    FontRasterizer font;
+    // Made at the first text: finding the face through fontconfig takes tens of ms, and the
+    // opening shows no text, so the first picture need not wait for it.
+    std::unique_ptr<FontRasterizer> font;
     MessageSink* sink = nullptr;
+    bool verbose = false;
     sdl::IntervalTimer timer1{Timer1PeriodMs};
     std::filesystem::path folder;
     GamePaths paths;
@@ -97,6 +137,8 @@ struct SdlPlatform::Impl {
     bool barChanged = true, guiInput = false;
     bool fullScreen = false, cursorShown = true;
     int originX = 0, originY = 0;  // where the game put MSCREEN in its client area
+
+    std::optional<std::filesystem::path> pendingWave;
 
     void Handle(const SDL_Event& e);
     void HandleWindowEvent(const SDL_Event& e);
@@ -114,10 +156,17 @@ struct SdlPlatform::Impl {
     void HoldWhileMenuPulled();
     void DeliverChoice();
     void RunDialog(sdl::Dialog& d);
+    void OpenAudioAfterFirstFrame();
+    FontRasterizer& Font() {
+        if (!font) font = std::make_unique<FontRasterizer>();
+        return *font;
+    }
 };
 
+void SetSdlVerbose(bool verbose) { verboseAsked = verbose; }
+
 void SdlPlatform::Impl::OpenMenuBar() {
-    gui.Open(screen.Window(), screen.Renderer(), font.FontFile(), sdl::MenuBar::FontPx, MenuTexts());
+    gui.Open(screen.Window(), screen.Renderer(), Font().FontFile(), sdl::MenuBar::FontPx, MenuTexts());
     screen.SetOverlay([this] {
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
@@ -131,25 +180,33 @@ void SdlPlatform::Impl::OpenMenuBar() {
 }
 
 SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()) {
-    if (start.Verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     // Joysticks are read when the game asks (JoyGetPos); left to update themselves, they would
     // turn every wait for events into polling.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // The stick is read as it is, whichever window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) throw std::runtime_error(NoDisplayText(SDL_GetError()));
-    impl_->session.started = true;
-    // Without any display SDL falls back to drawing nowhere; the game would run unseen. Only a
-    // driver asked for by name (the tests ask for "dummy") may do that.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        throw std::runtime_error(NoDisplayText(nullptr));
+    const bool verbose = impl_->verbose = start.Verbose || Verbose();
+    if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+    else SkipUnreachableWayland();
+    const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
+    // No SDL timers are used (the clock is SDL_GetTicks), so SDL's timer thread is not started.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(NoDisplayText(SDL_GetError()));
     }
+    impl_->session.started = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverNamed && driver != nullptr && ShowsNothing(driver)) throw std::runtime_error(NoDisplayText(nullptr));
     impl_->joysticks.Start();
     impl_->screen.Create(480, 499);
     impl_->OpenMenuBar();
-    impl_->audio.Open();
+    if (verbose) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(impl_->screen.Renderer(), &info) == 0)
+            SDL_Log("novaray: video driver %s, renderer %s", driver != nullptr ? driver : "?", info.name);
+    }
+    // Looking for a sound card can take a tenth of a second (PulseAudio, then ALSA): unless a
+    // driver is named, it waits until the first picture is up (OpenAudioAfterFirstFrame).
+    if (EnvSet("SDL_AUDIODRIVER")) impl_->audio.Open(verbose);
     impl_->folder = BaseFolder();
     impl_->paths = start.Paths;
     if (impl_->paths.DataFolder.empty()) impl_->paths.DataFolder = impl_->folder / "d";
@@ -377,8 +434,25 @@ void SdlPlatform::ProcessMessages() {
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
     if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();
+    if (!impl_->audio.Tried() && impl_->screen.Presents() > 0) impl_->OpenAudioAfterFirstFrame();
     if (impl_->bar.Pulled()) impl_->HoldWhileMenuPulled();
     impl_->DeliverChoice();
+}
+
+// The first picture has reached the display.
+void SdlPlatform::Impl::OpenAudioAfterFirstFrame() {
+    if (verbose) {
+        // For start-up measurements: the moment the first picture has reached the display.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        SDL_Log("novaray: first frame shown at %.3f ms (monotonic clock)",
+                static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6);
+    }
+    audio.Open(verbose);
+    if (pendingWave) {
+        audio.Play(*pendingWave);
+        pendingWave.reset();
+    }
 }
 
 void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms); }
@@ -393,7 +467,13 @@ int SdlPlatform::JoyNumDevs() { return impl_->joysticks.Count(); }
 bool SdlPlatform::JoyGetPos(int id, JoyPos& pos) { return impl_->joysticks.Position(id, pos); }
 bool SdlPlatform::JoyGetCaps(int id, JoyCaps& caps) { return impl_->joysticks.Caps(id, caps); }
 
-void SdlPlatform::PlayWave(const std::filesystem::path& file) { impl_->audio.Play(file); }
+void SdlPlatform::PlayWave(const std::filesystem::path& file) {
+    if (impl_->audio.Tried()) {
+        impl_->audio.Play(file);
+    } else {
+        impl_->pendingWave = file;  // the last wave asked for before the sound is open plays then
+    }
+}
 
 // No music is ever opened, so the close and status commands have nothing to act on.
 void SdlPlatform::MusicCommand(const std::string&) {}
@@ -464,7 +544,7 @@ void SdlPlatform::LeaveWithin(uint32_t ms) { sdl::LeaveWithin(ms); }
 std::filesystem::path SdlPlatform::ProgramFolder() { return impl_->folder; }
 std::filesystem::path SdlPlatform::DataFolder() { return impl_->paths.DataFolder; }
 std::filesystem::path SdlPlatform::WaveFolder() { return impl_->paths.WaveFolder; }
-FontRasterizer& SdlPlatform::Font() { return impl_->font; }
+FontRasterizer& SdlPlatform::Font() { return impl_->Font(); }
 
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
 SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }

@@ -18,6 +18,11 @@ struct SdlStart {
     bool Verbose = false;  // SDL's own log messages go to the terminal
 };
 
+// Whether SDL and the libraries under it may print what they report (missing sound cards,
+// driver messages) and the game names its renderer; off by default, on with NOVA_VERBOSE=1 in
+// the environment. Set before making the SdlPlatform.
+void SetSdlVerbose(bool verbose);
+
 class SdlPlatform : public Platform {
 public:
     // Throws std::runtime_error, naming the cause, when no display can be reached or no window

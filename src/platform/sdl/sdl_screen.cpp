@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_screen.h"
 
+#include <SDL_syswm.h>
+
 #include <stdexcept>
 
 namespace nova::sdl {
@@ -27,46 +29,85 @@ SdlScreen::~SdlScreen() {
 
 void SdlScreen::Create(int width, int height) {
     OpenWindow(width, height, SDL_RENDERER_ACCELERATED);
-    // OpenGL drawn by the processor (Mesa's llvmpipe, as under Xvfb or without a graphics
-    // driver) costs several ms of processor time for every present; SDL's own software
-    // renderer writing straight to the X window costs well under one.
-    if (renderer_ != nullptr && RendersOnTheProcessor() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        renderer_ = nullptr;
-        window_ = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        OpenWindow(width, height, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        // No accelerated renderer after all: draw on the processor, straight into the window.
+        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
+// The window, then the one renderer that suits the display: decided before any renderer is
+// opened, since an OpenGL renderer opened only to be looked at leaves its driver's libraries
+// and threads in the process (under Mesa's llvmpipe about 75 MB and 30 threads) for good.
+// `SDL_RENDER_DRIVER` names the renderer outright.
 void SdlScreen::OpenWindow(int width, int height, Uint32 rendererFlags) {
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool named = asked != nullptr && *asked != '\0';
+    const bool software = named ? SDL_strcasecmp(asked, "software") == 0 : RendersOnTheProcessor();
+    if (software) {
+        // SDL's software renderer draws into the window's own pixels, put to the X window
+        // directly; left to itself, SDL would carry those pixels there through OpenGL.
+        if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        rendererFlags = SDL_RENDERER_SOFTWARE;
+    }
     // No vsync: the frame loop paces itself.
     renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
 }
 
-// True when the renderer is OpenGL carried out in software.
-bool SdlScreen::RendersOnTheProcessor() const {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
-    const std::string name = info.name;
-    if (name.rfind("opengl", 0) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr) return false;
-    constexpr unsigned int GlRenderer = 0x1F01;
-    const unsigned char* text = getString(GlRenderer);
-    if (text == nullptr) return false;
-    const std::string gl = reinterpret_cast<const char*>(text);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (gl.find(soft) != std::string::npos) return true;
+namespace {
+// Mesa told outright to draw on the processor.
+bool MesaAskedForSoftware() {
+    const char* always = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always != nullptr && *always != '\0' && SDL_strcmp(always, "0") != 0) return true;
+    const char* gallium = SDL_getenv("GALLIUM_DRIVER");
+    return gallium != nullptr &&
+           (SDL_strcmp(gallium, "llvmpipe") == 0 || SDL_strcmp(gallium, "softpipe") == 0 ||
+            SDL_strcmp(gallium, "swr") == 0);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// True when the X server offers direct rendering (DRI3 or DRI2): without it, as on Xvfb or a
+// display reached over the network, OpenGL can only run on the processor. Asked on SDL's own
+// connection, one round trip; Xlib is already in the process, loaded by SDL.
+bool XServerRendersDirectly(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(xlib, "XQueryExtension"));
+    bool direct = true;
+    if (query != nullptr) {
+        int opcode = 0, event = 0, error = 0;
+        direct = query(info.info.x11.display, "DRI3", &opcode, &event, &error) != 0 ||
+                 query(info.info.x11.display, "DRI2", &opcode, &event, &error) != 0;
     }
+    SDL_UnloadObject(xlib);
+    return direct;
+}
+#endif
+}  // namespace
+
+// True when OpenGL on this display would be carried out by the processor; asked of the display
+// and of Mesa's settings, without opening OpenGL. Displays other than X keep SDL's own choice.
+bool SdlScreen::RendersOnTheProcessor() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    if (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) return true;
+    if (SDL_strcmp(driver, "x11") != 0) return false;
+    if (MesaAskedForSoftware()) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return !XServerRendersDirectly(window_);
+#else
     return false;
+#endif
 }
 
 void SdlScreen::TakeFrame(const Image& frame) {

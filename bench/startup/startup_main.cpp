@@ -1,0 +1,233 @@
+// Start-up, memory and processor time of the game against the plain X11 reference program,
+// measured side by side on one X display (run-startup.sh gives it an Xvfb of its own):
+//   - process start to first frame shown (median of several starts): each program says on
+//     stderr when its first picture reached the display, on the monotonic clock read here just
+//     before the process is started;
+//   - resident memory and threads on the title (the reference: once it is running);
+//   - processor time per wall time over a stretch on the title and another in play (Z sent to
+//     the game's window with xdotool), all threads counted.
+// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference>
+// Exits 1 when a figure misses its target.
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void SleepMs(double ms) {
+    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(static_cast<long long>(ms * 1e6) % 1'000'000'000)};
+    nanosleep(&t, nullptr);
+}
+
+struct Program {
+    std::string name, path;
+    std::vector<std::string> env;  // NAME=value added to the environment
+    bool isGame = false;
+};
+
+// One started program, its output going to a file of its own.
+class Running {
+public:
+    Running(const Program& p, const std::string& log) : log_(log) {
+        std::remove(log.c_str());  // a line left from an earlier start must not count
+        startMs_ = MonotonicMs();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (!freopen(log.c_str(), "w", stderr) || !freopen(log.c_str(), "a", stdout)) _exit(126);
+            for (const std::string& e : p.env) putenv(const_cast<char*>(e.c_str()));
+            execl(p.path.c_str(), p.path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Running() { Stop(); }
+    pid_t Pid() const { return pid_; }
+    bool Alive() const { return pid_ > 0 && kill(pid_, 0) == 0 && !reaped_; }
+    void Stop() {
+        if (pid_ <= 0 || reaped_) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) SleepMs(20);
+        if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        reaped_ = true;
+    }
+    // Milliseconds from just before the start to the first frame shown, or nothing in time.
+    std::optional<double> FirstFrameMs(double timeoutMs) const {
+        const double until = MonotonicMs() + timeoutMs;
+        while (MonotonicMs() < until) {
+            std::ifstream in(log_);
+            for (std::string line; std::getline(in, line);) {
+                const auto at = line.find("first frame shown at ");
+                if (at != std::string::npos) return std::atof(line.c_str() + at + 21) - startMs_;
+            }
+            if (kill(pid_, 0) != 0) return std::nullopt;
+            SleepMs(2);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string log_;
+    pid_t pid_ = -1;
+    double startMs_ = 0;
+    bool reaped_ = false;
+};
+
+std::string StatusField(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
+    return {};
+}
+
+// Processor seconds of every thread of the process so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = all.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuPerWall(pid_t pid, double seconds) {
+    const double cpu0 = CpuSeconds(pid), wall0 = MonotonicMs();
+    SleepMs(seconds * 1000);
+    return (CpuSeconds(pid) - cpu0) / ((MonotonicMs() - wall0) / 1000);
+}
+
+bool PressZ(pid_t pid) {
+    const std::string find = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null | head -n 1";
+    FILE* out = popen(find.c_str(), "r");
+    if (out == nullptr) return false;
+    char window[64] = {};
+    const bool found = std::fgets(window, sizeof window, out) != nullptr;
+    pclose(out);
+    if (!found) return false;
+    window[std::strcspn(window, "\n")] = 0;
+    const std::string press = std::string("xdotool windowfocus ") + window +
+                              " 2>/dev/null; xdotool keydown z; sleep 0.1; xdotool keyup z";
+    return std::system(press.c_str()) == 0;
+}
+
+struct Figures {
+    double firstFrameMs = 0, rssMb = 0, titleCpu = 0, playCpu = 0;
+    int threads = 0;
+    bool ok = false;
+};
+
+Figures Measure(const Program& p, int starts, double seconds, const std::string& logs) {
+    Figures f;
+    std::vector<double> firsts;
+    for (int i = 0; i < starts; ++i) {
+        Running run(p, logs + "/" + p.name + "-start.log");
+        if (auto ms = run.FirstFrameMs(20000)) firsts.push_back(*ms);
+    }
+    if (firsts.empty()) {
+        std::fprintf(stderr, "startup: %s never showed a frame (see %s/%s-start.log)\n", p.name.c_str(),
+                     logs.c_str(), p.name.c_str());
+        return f;
+    }
+    std::sort(firsts.begin(), firsts.end());
+    f.firstFrameMs = firsts[firsts.size() / 2];
+
+    Running run(p, logs + "/" + p.name + ".log");
+    if (!run.FirstFrameMs(20000)) return f;
+    // The game's opening lasts about five seconds before the title.
+    SleepMs(p.isGame ? 7000 : 1000);
+    f.rssMb = std::atof(StatusField(run.Pid(), "VmRSS").c_str()) / 1024.0;
+    f.threads = std::atoi(StatusField(run.Pid(), "Threads").c_str());
+    f.titleCpu = CpuPerWall(run.Pid(), seconds);
+    if (p.isGame && !PressZ(run.Pid())) std::fprintf(stderr, "startup: could not press Z in the game's window\n");
+    SleepMs(500);
+    f.playCpu = CpuPerWall(run.Pid(), seconds);
+    f.ok = run.Alive();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 20;
+    int starts = 5;
+    bool opengl = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--opengl") opengl = true;
+        else paths.push_back(a);
+    }
+    if (paths.size() != 2) {
+        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference>\n");
+        return 2;
+    }
+    char logs[] = "/tmp/novaray-startup.XXXXXX";
+    if (mkdtemp(logs) == nullptr) return 1;
+    // The game starts as a player starts it (its sound too, where there is a sound card).
+    const std::vector<std::string> gameEnv = {"NOVA_VERBOSE=1"};
+    std::vector<Program> programs = {{"game", paths[0], gameEnv, true}, {"reference", paths[1], {}, false}};
+    if (opengl) {
+        std::vector<std::string> env = gameEnv;
+        env.push_back("SDL_RENDER_DRIVER=opengl");
+        programs.push_back({"game-opengl", paths[0], env, true});
+    }
+    std::vector<Figures> figures;
+    for (const Program& p : programs) figures.push_back(Measure(p, starts, seconds, logs));
+    const Figures& game = figures[0];
+    const Figures& ref = figures[1];
+
+    std::printf("side by side on DISPLAY=%s; %d starts each (median), %.0f s on the title and in play\n",
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", starts, seconds);
+    std::printf("%-34s %10s %10s %8s %8s", "figure", "game", "reference", "ratio", "target");
+    if (opengl) std::printf(" %12s", "game-opengl");
+    std::printf("\n");
+    bool met = game.ok && ref.ok;
+    auto row = [&](const char* name, double g, double r, double target, double gl, const char* fmt) {
+        const double ratio = r > 0 ? g / r : 0;
+        const bool meets = target <= 0 || (r > 0 && ratio <= target);
+        met = met && meets;
+        std::printf("%-34s ", name);
+        std::printf(fmt, g);
+        std::printf(" ");
+        std::printf(fmt, r);
+        if (target > 0) std::printf(" %8.2f %7.1fx%s", ratio, target, meets ? "" : " MISSED");
+        else std::printf(" %8.2f %8s", ratio, "-");
+        if (opengl) { std::printf(" "); std::printf(fmt, gl); }
+        std::printf("\n");
+    };
+    const Figures gl = opengl ? figures[2] : Figures{};
+    row("process start to first frame, ms", game.firstFrameMs, ref.firstFrameMs, 2.0, gl.firstFrameMs, "%10.1f");
+    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, gl.rssMb, "%10.1f");
+    row("threads on the title", game.threads, ref.threads, 0, gl.threads, "%10.0f");
+    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, gl.titleCpu, "%10.4f");
+    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, gl.playCpu, "%10.4f");
+    std::printf("%s (program output in %s)\n", met ? "all figures meet their targets" : "SOME FIGURES MISS THEIR TARGETS",
+                logs);
+    return met ? 0 : 1;
+}
