@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <fstream>
 
 namespace nova {
 
@@ -54,14 +53,6 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     }
     SDL_FreeSurface(surface);
     return out;
-}
-
-bool SavePng(const Image& image, const std::filesystem::path& file) {
-    std::vector<uint8_t> bytes = EncodePng(image);
-    if (bytes.empty()) return false;
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
 }
 
 }  // namespace nova

@@ -3,7 +3,6 @@
 #include "platform/png_decode.h"
 
 #include <climits>
-#include <fstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -55,14 +54,6 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     if (!stbi_write_png_to_func(AppendBytes, &out, image.Width, image.Height, 3, rgb.data(), image.Width * 3))
         return {};
     return out;
-}
-
-bool SavePng(const Image& image, const std::filesystem::path& file) {
-    std::vector<uint8_t> bytes = EncodePng(image);
-    if (bytes.empty()) return false;
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
 }
 
 }  // namespace nova

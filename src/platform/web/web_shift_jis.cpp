@@ -144,13 +144,4 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     return out;
 }
 
-const std::string& ShownName::Utf8For(const std::string& cp932) {
-    if (!valid_ || cp932 != bytes_) {
-        bytes_ = cp932;
-        utf8_ = Cp932ToUtf8(cp932);
-        valid_ = true;
-    }
-    return utf8_;
-}
-
 }  // namespace nova

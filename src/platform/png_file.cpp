@@ -1,0 +1,16 @@
+// Writing a picture to a file, whichever encoder the build has (SDL2_image on the desktop).
+#include <fstream>
+
+#include "platform/png_decode.h"
+
+namespace nova {
+
+bool SavePng(const Image& image, const std::filesystem::path& file) {
+    std::vector<uint8_t> bytes = EncodePng(image);
+    if (bytes.empty()) return false;
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+}  // namespace nova
