@@ -407,6 +407,7 @@ void SdlPlatform::ProcessMessages() {
     impl_->hangup.Deliver();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
+    impl_->screen.FinishCentring();
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
     if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();

@@ -7,6 +7,8 @@ namespace nova::sdl {
 namespace {
 // 0x00RRGGBB in native byte order: the surfaces' own pixel form, uploaded without conversion.
 constexpr Uint32 FramePixelFormat = SDL_PIXELFORMAT_RGB888;
+// How long a window just centred waits for its window manager to say how big its frame is.
+constexpr Uint32 FrameExtentsWaitMs = 2000;
 
 Uint32 PixelFormatForBits(int bits) {
     switch (bits) {
@@ -185,8 +187,22 @@ void SdlScreen::Centre() {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const PixelPoint at = CentredClientOrigin(usable, w, h, Borders());
+    const FrameBorders frame = Borders();
+    const PixelPoint at = CentredClientOrigin(usable, w, h, frame);
     SDL_SetWindowPosition(window_, at.X, at.Y);
+    const bool framed = frame.Top != 0 || frame.Left != 0 || frame.Bottom != 0 || frame.Right != 0;
+    centreUntil_ = framed ? 0 : SDL_GetTicks() + FrameExtentsWaitMs;
+}
+
+void SdlScreen::FinishCentring() {
+    if (centreUntil_ == 0) return;
+    if (fullScreen_ || SDL_TICKS_PASSED(SDL_GetTicks(), centreUntil_)) {
+        centreUntil_ = 0;
+        return;
+    }
+    const FrameBorders frame = Borders();
+    if (frame.Top == 0 && frame.Left == 0 && frame.Bottom == 0 && frame.Right == 0) return;
+    Centre();  // the frame is known now: this time the window lands centred, frame and all
 }
 
 void SdlScreen::SetFullScreen(bool fullScreen) {

@@ -48,6 +48,9 @@ public:
     void SetCaption(const std::string& utf8);
     void Show();
     void Centre();
+    // A window manager tells the frame's size only once it has framed the window (after it is
+    // shown, or back from full screen): the centring is done again then, once.
+    void FinishCentring();
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const { return fullScreen_; }
     bool EnumDisplayMode(int index, DisplayModeRecord& mode) const;
@@ -68,6 +71,7 @@ private:
     int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
+    Uint32 centreUntil_ = 0;  // SDL ticks: until then a frame that turns up re-centres the window
     int presents_ = 0;
     std::function<void()> overlay_;
 };
