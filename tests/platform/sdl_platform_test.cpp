@@ -226,15 +226,23 @@ TEST_F(SdlPlatformTest, AWindowResizedByThePlayerShowsTheLargestWholeMultipleAnd
 // The dummy desktop (1024x768) holds no window bigger than 1x: every preset gives way to 1x, and
 // the game's request stays 480x499 below the bar however the window was sized before.
 TEST_F(SdlPlatformTest, APresetTooBigForTheDesktopOpensTheWindowAt1x) {
+    const auto expectWindow = [&](int w, int h, const std::string& what) {
+        int shownW = 0, shownH = 0;
+        SDL_GetWindowSize(platform->Window(), &shownW, &shownH);
+        EXPECT_EQ(shownW, w) << what;
+        EXPECT_EQ(shownH, h) << what;
+    };
+    const int height1x = 499 + platform->MenuBarHeight();
     for (int preset : {4, 2, 0, 9}) {
+        const std::string name = "preset " + std::to_string(preset);
         platform->SetWindowScale(preset);
         SDL_SetWindowSize(platform->Window(), 700, 700);
         platform->SetClientSize(480, 499);
-        int w = 0, h = 0;
-        SDL_GetWindowSize(platform->Window(), &w, &h);
-        EXPECT_EQ(w, 480) << preset;
-        EXPECT_EQ(h, 499 + platform->MenuBarHeight()) << preset;
-        EXPECT_EQ(platform->FittedWindowScale(), 1) << preset;
+        expectWindow(480, height1x, name + ", then the game's sizing");
+        EXPECT_EQ(platform->FittedWindowScale(), 1) << name;
+        SDL_SetWindowSize(platform->Window(), 700, 700);
+        platform->SetWindowScale(preset);  // a window already sized takes the preset at once
+        expectWindow(480, height1x, name + " asked for a sized window");
     }
     EXPECT_EQ(platform->WindowScale(), 1) << "an out-of-range preset counts as 1x";
 }
