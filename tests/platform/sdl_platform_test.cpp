@@ -159,30 +159,92 @@ TEST_F(SdlPlatformTest, ShownFrameReachesTheClientAreaBelowTheMenuBarAtTheNextMe
     EXPECT_EQ(shown.At(475, top / 2) & 0xFFFFFF, 0xF0F0F0u) << "the bar is light grey";
 }
 
-TEST_F(SdlPlatformTest, FullScreenPutsTheFrameEightyPixelsInAndTheBarOverItOnlyWithThePointer) {
+// The dummy desktop is 1024x768 and cannot switch to 640x480: the 640x480 layout (MSCREEN at x 80)
+// is shown at 1x, centred on black, with the bar over the top only while the pointer is shown.
+TEST_F(SdlPlatformTest, FullScreenCentresThe640x480LayoutOnTheDesktopAndLaysTheBarOverItOnlyWithThePointer) {
+    DisplayModeRecord vga{32, 640, 480};
+    platform->ChangeDisplayMode(&vga);
     platform->SetFullScreen(true);
     platform->SetScreenOrigin(80, 0);
     platform->ShowWindow();
     platform->ShowFrame(TestFrame());
+    const int left = (1024 - 640) / 2 + 80, top = (768 - 480) / 2;
     struct Case {
         bool pointer;
-        uint32_t topRow;  // colour at x 300, y 5
+        uint32_t topRow;  // colour at x 300, y 5: the bar or the black above the picture
     };
-    for (const Case c : {Case{false, 0x204080u}, {true, 0xF0F0F0u}, {false, 0x204080u}}) {
+    for (const Case c : {Case{false, 0u}, {true, 0xF0F0F0u}, {false, 0u}}) {
         platform->ShowCursor(c.pointer);
         platform->ProcessMessages();
         Image shown;
         ASSERT_TRUE(platform->ReadWindowPixels(shown));
-        ASSERT_GE(shown.Width, 640);
-        EXPECT_EQ(shown.At(79, 30) & 0xFFFFFF, 0u) << c.pointer;
-        EXPECT_EQ(shown.At(80, 30) & 0xFFFFFF, 0x204080u) << c.pointer;
-        EXPECT_EQ(shown.At(559, 479) & 0xFFFFFF, 0x00FF00u) << c.pointer;
-        EXPECT_EQ(shown.At(560, 240) & 0xFFFFFF, 0u) << c.pointer;
+        ASSERT_EQ(shown.Width, 1024) << "full screen covers the desktop";
+        ASSERT_EQ(shown.Height, 768);
+        EXPECT_EQ(platform->PictureRect(), (PixelRect{left, top, 480, 480})) << c.pointer;
+        EXPECT_EQ(shown.At(left - 1, top + 30) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(left, top) & 0xFFFFFF, 0xFF0000u) << c.pointer;
+        EXPECT_EQ(shown.At(left + 10, top + 30) & 0xFFFFFF, 0x204080u) << c.pointer;
+        EXPECT_EQ(shown.At(left + 479, top + 479) & 0xFFFFFF, 0x00FF00u) << c.pointer;
+        EXPECT_EQ(shown.At(left + 480, top + 240) & 0xFFFFFF, 0u) << c.pointer;
+        EXPECT_EQ(shown.At(left + 240, top + 480) & 0xFFFFFF, 0u) << c.pointer;
         EXPECT_EQ(shown.At(300, 5) & 0xFFFFFF, c.topRow) << "pointer shown: " << c.pointer;
-        if (!c.pointer) {
-            EXPECT_EQ(shown.At(80, 0) & 0xFFFFFF, 0xFF0000u) << "nothing over the picture";
-        }
     }
+}
+
+// The player makes the window larger: the client area takes the largest whole multiple that
+// fits, centred, with every pixel a sharp square, while the bar stays at its size and its
+// items where they were.
+TEST_F(SdlPlatformTest, AWindowResizedByThePlayerShowsTheLargestWholeMultipleAndTheBarStillTakesClicks) {
+    OpenWindow();
+    const int bar = platform->MenuBarHeight();
+    SDL_SetWindowSize(platform->Window(), 1000, bar + 1000);
+    platform->ProcessMessages();
+    const int left = (1000 - 960) / 2, top = bar + (1000 - 998) / 2;
+    EXPECT_EQ(platform->PictureRect(), (PixelRect{left, top, 960, 960}));
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    ASSERT_EQ(shown.Width, 1000);
+    struct Pixel {
+        int x, y;
+        uint32_t colour;
+    };
+    const Pixel pixels[] = {
+        {left - 1, top + 5, 0u},              {left, top, 0xFF0000u},
+        {left + 19, top + 19, 0xFF0000u},      {left + 20, top + 19, 0x204080u},  // the 10-pixel corner, doubled
+        {left + 19, top + 20, 0x204080u},      {left + 957, top + 957, 0x204080u},
+        {left + 958, top + 958, 0x00FF00u},    {left + 959, top + 959, 0x00FF00u},  // the last pixel, 2x2
+        {left + 960, top + 500, 0u},           {left + 500, top + 960, 0u},
+        {left + 500, bar, 0u},                 {990, bar / 2, 0xF0F0F0u},  // the bar spans the wider window
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(shown.At(p.x, p.y) & 0xFFFFFF, p.colour) << p.x << ", " << p.y;
+
+    Click(190, 10);  // ウェイト, where it is at 1x
+    platform->ProcessMessages();
+    EXPECT_EQ(KeyAndCloseCalls(), std::vector<std::string>{"menu 4 0"});
+}
+
+// The dummy desktop (1024x768) holds no window bigger than 1x: every preset gives way to 1x, and
+// the game's request stays 480x499 below the bar however the window was sized before.
+TEST_F(SdlPlatformTest, APresetTooBigForTheDesktopOpensTheWindowAt1x) {
+    const auto expectWindow = [&](int w, int h, const std::string& what) {
+        int shownW = 0, shownH = 0;
+        SDL_GetWindowSize(platform->Window(), &shownW, &shownH);
+        EXPECT_EQ(shownW, w) << what;
+        EXPECT_EQ(shownH, h) << what;
+    };
+    const int height1x = 499 + platform->MenuBarHeight();
+    for (int preset : {4, 2, 0, 9}) {
+        const std::string name = "preset " + std::to_string(preset);
+        platform->SetWindowScale(preset);
+        SDL_SetWindowSize(platform->Window(), 700, 700);
+        platform->SetClientSize(480, 499);
+        expectWindow(480, height1x, name + ", then the game's sizing");
+        EXPECT_EQ(platform->FittedWindowScale(), 1) << name;
+        SDL_SetWindowSize(platform->Window(), 700, 700);
+        platform->SetWindowScale(preset);  // a window already sized takes the preset at once
+        expectWindow(480, height1x, name + " asked for a sized window");
+    }
+    EXPECT_EQ(platform->WindowScale(), 1) << "an out-of-range preset counts as 1x";
 }
 
 TEST_F(SdlPlatformTest, PresentsOnlyWhenThereIsSomethingNewAndOnlyTheLastOfSeveralFrames) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/scaling.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_imgui.h"
@@ -28,6 +29,10 @@ constexpr uint32_t Timer1PeriodMs = 1000;
 constexpr int ModalWaitMs = 250;
 // After input ImGui needs a frame or two to settle (a drop-down is measured before it shows).
 constexpr int MaxSettleFrames = 6;
+// The display the game asks for in full screen, whose layout (MSCREEN at x 80) is kept and scaled
+// as a whole where the monitor stays at its own mode.
+constexpr int FullScreenWidth = 640, FullScreenHeight = 480;  // pixels
+constexpr int MinWindowScale = 1, MaxWindowScale = 4;
 
 // Every text the menus and dialogs can show, for the menu font's glyphs.
 std::vector<std::string> MenuTexts() {
@@ -126,7 +131,8 @@ struct SdlPlatform::Impl {
     sdl::IntervalTimer timer1{Timer1PeriodMs};
     std::filesystem::path folder;
     GamePaths paths;
-    int windowScale = 1;
+    int windowScale = 1;   // the preset asked for
+    int fittedScale = 1;   // the preset the window was last sized to: the largest that fits
 
     // --- the menu bar and the dialogs, drawn by ImGui over the picture ---
     sdl::ImGuiLayer gui;  // declared after the screen: gone before the renderer it draws with
@@ -137,6 +143,8 @@ struct SdlPlatform::Impl {
     bool barChanged = true, guiInput = false;
     bool fullScreen = false, cursorShown = true;
     int originX = 0, originY = 0;  // where the game put MSCREEN in its client area
+    int clientW = 480, clientH = 499;  // the client area the game asked for (at 1x)
+    bool clientSized = false;
 
     std::optional<std::filesystem::path> pendingWave;
 
@@ -147,7 +155,8 @@ struct SdlPlatform::Impl {
     // pointer is shown, so the settings stay within reach.
     bool BarShown() const { return gui.IsOpen() && (!fullScreen || cursorShown); }
     int BarInset() const { return gui.IsOpen() && !fullScreen ? sdl::MenuBar::Height : 0; }
-    void PlaceScreen() { screen.SetOrigin(originX, originY + BarInset()); }
+    void PlaceScreen();
+    void SizeWindow();
     bool GuiFrame();
     void Settle(int minFrames = 1);
     enum class ModalEvent { Other, Input, Close };
@@ -164,6 +173,28 @@ struct SdlPlatform::Impl {
 };
 
 void SetSdlVerbose(bool verbose) { verboseAsked = verbose; }
+
+// Windowed, the client area the game asked for fills the window below the bar at the preset (or
+// at whatever whole multiple a window resized by the player holds); full screen, the game's
+// 640x480 display is scaled as a whole and centred. The game itself never sees the scale.
+void SdlPlatform::Impl::PlaceScreen() {
+    if (fullScreen)
+        screen.SetLayout(FullScreenWidth, FullScreenHeight, originX, originY, 0);
+    else
+        screen.SetLayout(clientW, clientH, originX, originY, BarInset());
+}
+
+// The window becomes the client area times the preset, below the bar at its normal size; a
+// preset the desktop cannot hold gives way to the largest that it can.
+void SdlPlatform::Impl::SizeWindow() {
+    const PixelRect usable = screen.UsableDesktop();
+    const FrameBorders frame = screen.Borders();
+    fittedScale = usable.W > 0 ? PresetThatFits(windowScale, usable.W, usable.H, clientW, clientH,
+                                                frame.Left + frame.Right, frame.Top + frame.Bottom + BarInset())
+                               : windowScale;
+    screen.SetClientSize(clientW * fittedScale, clientH * fittedScale + BarInset());
+    PlaceScreen();
+}
 
 void SdlPlatform::Impl::OpenMenuBar() {
     gui.Open(screen.Window(), screen.Renderer(), Font().FontFile(), sdl::MenuBar::FontPx, MenuTexts());
@@ -199,6 +230,8 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     impl_->joysticks.Start();
     impl_->screen.Create(480, 499);
     impl_->OpenMenuBar();
+    // The player may make the window larger: the picture then takes the largest whole multiple.
+    impl_->screen.AllowResizing(impl_->clientW, impl_->clientH + impl_->BarInset());
     if (verbose) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(impl_->screen.Renderer(), &info) == 0)
@@ -288,10 +321,10 @@ bool SdlPlatform::Impl::GuiFrame() {
             if (chosen && dialog == nullptr) choice = chosen;
         }
         if (dialog != nullptr && dialogState == sdl::DialogState::Open) {
-            // Centred on the picture.
-            const float left = static_cast<float>(originX);
-            const float top = static_cast<float>(originY + BarInset());
-            dialogState = dialog->Build(left + SurfaceSize / 2.0f, top + SurfaceSize / 2.0f);
+            // Centred on the picture, at the dialog's own size whatever the picture's scale.
+            const PixelRect picture = screen.PictureRect();
+            dialogState = dialog->Build(static_cast<float>(picture.X) + static_cast<float>(picture.W) / 2.0f,
+                                        static_cast<float>(picture.Y) + static_cast<float>(picture.H) / 2.0f);
         }
     });
 }
@@ -431,6 +464,7 @@ void SdlPlatform::ProcessMessages() {
     impl_->hangup.Deliver();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
+    impl_->screen.FinishCentring();
     if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
     if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();
@@ -480,9 +514,13 @@ void SdlPlatform::MusicCommand(const std::string&) {}
 
 void SdlPlatform::ShowFrame(const Image& mscreen) { impl_->screen.TakeFrame(mscreen); }
 void SdlPlatform::SetCaption(const std::string& utf8) { impl_->screen.SetCaption(utf8); }
-// The client area lies below the menu bar, so the window is taller by the bar.
+// The client area lies below the menu bar, so the window is taller by the bar; the window is the
+// client area times the window preset.
 void SdlPlatform::SetClientSize(int width, int height) {
-    impl_->screen.SetClientSize(width, height + impl_->BarInset());
+    impl_->clientW = width;
+    impl_->clientH = height;
+    impl_->clientSized = true;
+    impl_->SizeWindow();
 }
 void SdlPlatform::SetFullScreen(bool fullScreen) {
     impl_->fullScreen = fullScreen;
@@ -510,8 +548,12 @@ bool SdlPlatform::EnumDisplayMode(int index, DisplayModeRecord& mode) {
     return impl_->screen.EnumDisplayMode(index, mode);
 }
 void SdlPlatform::ChangeDisplayMode(const DisplayModeRecord* mode) { impl_->screen.RequestDisplayMode(mode); }
-// Kept for the window's sizing; the window itself is still drawn at 1x.
-void SdlPlatform::SetWindowScale(int scale) { impl_->windowScale = scale; }
+// A window already sized takes the new preset at once, where it stands; a full-screen one on its
+// return to the window.
+void SdlPlatform::SetWindowScale(int scale) {
+    impl_->windowScale = scale >= MinWindowScale && scale <= MaxWindowScale ? scale : MinWindowScale;
+    if (impl_->clientSized && !impl_->fullScreen) impl_->SizeWindow();
+}
 
 void SdlPlatform::SetMenuChecked(MenuItem item, int index, bool checked) {
     if (impl_->bar.SetChecked(item, index, checked)) impl_->barChanged = true;
@@ -557,5 +599,7 @@ bool SdlPlatform::ReadWindowPixels(Image& out) const { return impl_->screen.Read
 bool SdlPlatform::AudioOpen() const { return impl_->audio.IsOpen(); }
 uint32_t SdlPlatform::QueuedAudioBytes() const { return impl_->audio.QueuedBytes(); }
 int SdlPlatform::WindowScale() const { return impl_->windowScale; }
+int SdlPlatform::FittedWindowScale() const { return impl_->fittedScale; }
+PixelRect SdlPlatform::PictureRect() const { return impl_->screen.PictureRect(); }
 
 }  // namespace nova

@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/scaling.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -79,6 +80,8 @@ public:
     bool AudioOpen() const;
     uint32_t QueuedAudioBytes() const;        // sound still waiting to be played
     int WindowScale() const;                  // the preset last asked for (1..4)
+    int FittedWindowScale() const;            // the preset the window was last sized to
+    PixelRect PictureRect() const;            // where MSCREEN is drawn in the window now
 
 private:
     struct Impl;

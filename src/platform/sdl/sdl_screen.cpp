@@ -9,6 +9,8 @@ namespace nova::sdl {
 namespace {
 // 0x00RRGGBB in native byte order: the surfaces' own pixel form, uploaded without conversion.
 constexpr Uint32 FramePixelFormat = SDL_PIXELFORMAT_RGB888;
+// How long a window just centred waits for its window manager to say how big its frame is.
+constexpr Uint32 FrameExtentsWaitMs = 2000;
 
 Uint32 PixelFormatForBits(int bits) {
     switch (bits) {
@@ -132,6 +134,8 @@ bool SdlScreen::Upload() {
         texture_ = SDL_CreateTexture(renderer_, FramePixelFormat, SDL_TEXTUREACCESS_STREAMING, frame_.Width,
                                      frame_.Height);
         if (texture_ == nullptr) return false;
+        // Every pixel becomes a sharp square at any whole scale: the renderer does the scaling.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
     return SDL_UpdateTexture(texture_, nullptr, frame_.Pixels.data(), frame_.Width * 4) == 0;
 }
@@ -149,8 +153,9 @@ bool SdlScreen::Present() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) {
-        const SDL_Rect to{originX_, originY_, frame_.Width, frame_.Height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        const PixelRect r = PictureRect();
+        const SDL_Rect to{r.X, r.Y, r.W, r.H};
+        if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     }
     if (overlay_) overlay_();
     SDL_RenderPresent(renderer_);
@@ -165,10 +170,40 @@ bool SdlScreen::ReadPixels(Image& out) {
     return SDL_RenderReadPixels(renderer_, nullptr, FramePixelFormat, out.Pixels.data(), w * 4) == 0;
 }
 
-void SdlScreen::SetOrigin(int x, int y) {
-    originX_ = x;
-    originY_ = y;
+void SdlScreen::SetLayout(int clientW, int clientH, int originX, int originY, int topInset) {
+    clientW_ = clientW;
+    clientH_ = clientH;
+    originX_ = originX;
+    originY_ = originY;
+    topInset_ = topInset;
     repaint_ = true;
+}
+
+PixelRect SdlScreen::PictureRect() const {
+    int w = 0, h = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return {};
+    const PixelRect fitted = FitClientArea({0, topInset_, w, h - topInset_}, clientW_, clientH_);
+    const int size = frame_.Empty() ? SurfaceSize : frame_.Width;
+    return PlacePicture(fitted, clientW_, clientH_, originX_, originY_, size);
+}
+
+void SdlScreen::AllowResizing(int minWidth, int minHeight) {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window_, minWidth, minHeight);
+}
+
+PixelRect SdlScreen::UsableDesktop() const {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0) display = 0;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) return {};
+    return {r.x, r.y, r.w, r.h};
+}
+
+FrameBorders SdlScreen::Borders() const {
+    FrameBorders b;
+    if (SDL_GetWindowBordersSize(window_, &b.Top, &b.Left, &b.Bottom, &b.Right) != 0) return {};
+    return b;
 }
 
 void SdlScreen::SetClientSize(int width, int height) {
@@ -183,7 +218,33 @@ void SdlScreen::Show() {
     repaint_ = true;
 }
 
-void SdlScreen::Centre() { SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+// Centred on the desktop's usable area, frame and title bar counted, as far as the window
+// manager has told their sizes.
+void SdlScreen::Centre() {
+    const PixelRect usable = UsableDesktop();
+    if (usable.W <= 0 || usable.H <= 0) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const FrameBorders frame = Borders();
+    const PixelPoint at = CentredClientOrigin(usable, w, h, frame);
+    SDL_SetWindowPosition(window_, at.X, at.Y);
+    const bool framed = frame.Top != 0 || frame.Left != 0 || frame.Bottom != 0 || frame.Right != 0;
+    centreUntil_ = framed ? 0 : SDL_GetTicks() + FrameExtentsWaitMs;
+}
+
+void SdlScreen::FinishCentring() {
+    if (centreUntil_ == 0) return;
+    if (fullScreen_ || SDL_TICKS_PASSED(SDL_GetTicks(), centreUntil_)) {
+        centreUntil_ = 0;
+        return;
+    }
+    const FrameBorders frame = Borders();
+    if (frame.Top == 0 && frame.Left == 0 && frame.Bottom == 0 && frame.Right == 0) return;
+    Centre();  // the frame is known now: this time the window lands centred, frame and all
+}
 
 void SdlScreen::SetFullScreen(bool fullScreen) {
     fullScreen_ = fullScreen;

@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: MSCREEN drawn unscaled at its origin on black, windowed or full screen.
+// The game's window: MSCREEN drawn on black at the largest whole multiple of the game's client
+// area that fits the window, windowed or full screen.
 #include <SDL.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/scaling.h"
 #include "render/image.h"
 
 namespace nova::sdl {
@@ -35,11 +37,20 @@ public:
     int Presents() const { return presents_; }
     bool ReadPixels(Image& out);  // the window as last presented (software renderer)
 
-    void SetOrigin(int x, int y);
-    void SetClientSize(int width, int height);
+    // The game's client area (`clientW` by `clientH`) with MSCREEN at `originX`, `originY` in
+    // it, fitted to the window below its top `topInset` rows (the menu bar).
+    void SetLayout(int clientW, int clientH, int originX, int originY, int topInset);
+    PixelRect PictureRect() const;  // where MSCREEN is drawn in the window now, in pixels
+    void SetClientSize(int width, int height);  // pixels inside the frame
+    void AllowResizing(int minWidth, int minHeight);
+    PixelRect UsableDesktop() const;
+    FrameBorders Borders() const;  // all 0 while the window manager has not said
     void SetCaption(const std::string& utf8);
     void Show();
     void Centre();
+    // A window manager tells the frame's size only once it has framed the window (after it is
+    // shown, or back from full screen): the centring is done again then, once.
+    void FinishCentring();
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const { return fullScreen_; }
     bool EnumDisplayMode(int index, DisplayModeRecord& mode) const;
@@ -56,9 +67,11 @@ private:
     SDL_Texture* texture_ = nullptr;
     Image frame_;
     bool frameNew_ = false, repaint_ = true;
-    int originX_ = 0, originY_ = 0;  // pixels, where MSCREEN sits in the client area
+    // pixels: the game's client area, where MSCREEN sits in it, and the rows above it (the bar)
+    int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
+    Uint32 centreUntil_ = 0;  // SDL ticks: until then a frame that turns up re-centres the window
     int presents_ = 0;
     std::function<void()> overlay_;
 };
