@@ -21,7 +21,7 @@ namespace nova {
 
 namespace {
 
-constexpr int16_t PhaseSetUp = 0, PhaseEntering = 1, PhaseFinished = 3;  // in MenuCursor
+constexpr int16_t PhaseEntering = 1, PhaseFinished = 3;  // in MenuCursor (0 while it is set up)
 constexpr int GridColumns = 13, GridRows = 5, LastSlot = 6;
 constexpr const char* BlankChar = "\u3000";
 constexpr std::array<const char*, 3> HeadingLabels = {"NORMAL", "   HARD", "EXPERT"};
