@@ -1,8 +1,8 @@
 // Every picture of one whole program run, fixed seed and fixed keys: the opening left to play
 // out, the title, a game with a pause, flown until the ships are gone, the name entry, and the
-// title again. The pictures are folded into one hash, taken from the drawer as it stood before
-// its frame was built in bands; any change to the drawing that changes a single pixel of any
-// frame changes it. (A change to the pictures on purpose: print the new hash and put it here.)
+// title again. The pictures are folded into one hash, kept here from a run of the drawer whose
+// pictures the stamp and frame tests check; a change to the drawing that changes a single pixel
+// of any frame changes it. (A change to the pictures on purpose: put the new hash here.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
