@@ -242,13 +242,12 @@ test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB
 const DISPLAY_STEPS = [
   { by: 'F2', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: true },
   { by: 'the browser leaving full screen (Esc)', act: (page) => page.evaluate(() => document.exitFullscreen()), fullScreen: false },
-  { by: 'the menu\'s 全画面', act: (page) => page.click('#menubar [data-item="6"]'), fullScreen: true, needs: 'SCRENNOPI' },
-  { by: 'F2 from full screen', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: false, needs: 'SCRENNOPI' },
+  { by: 'the menu\'s 全画面', act: (page) => page.click('#menubar [data-item="6"]'), fullScreen: true },
+  { by: 'F2 from full screen', act: (page) => h.tap(page, 'F2', 80, 300), fullScreen: false },
 ];
 test('F2 and the browser\'s own exit switch between full screen and the window', () => withGame(async (page) => {
   await waitForTitle(page, await h.referenceTitle(page));
   for (const step of DISPLAY_STEPS) {
-    if (step.needs && !handled(step.needs)) continue;
     await step.act(page);
     await h.waitFor(page, (on) => !!document.fullscreenElement === on, step.fullScreen, 3000)
       .catch(() => assert.fail(`${step.by}: full screen should be ${step.fullScreen ? 'on' : 'off'}`));
