@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/interval_timer.h"
 
 // The page's side of the door lives in web/page.js as the object NovaPage; these calls are its
 // whole interface. Texts cross as UTF-8.
@@ -64,22 +65,6 @@ enum Event { NoEvent = 0, KeyDown = 1, KeyUp = 2, Menu = 3 };
 
 uint32_t Millis() { return static_cast<uint32_t>(static_cast<uint64_t>(nova_now())); }
 
-// Timer1: repeats every second; periods nobody asked about are not made up.
-class IntervalTimer {
-public:
-    explicit IntervalTimer(uint32_t periodMs) : period_(periodMs) {}
-    void Start(uint32_t now) { last_ = now; }
-    bool Due(uint32_t now) {
-        const uint32_t elapsed = now - last_;
-        if (elapsed < period_) return false;
-        last_ = now - elapsed % period_;
-        return true;
-    }
-
-private:
-    uint32_t period_;
-    uint32_t last_ = 0;
-};
 }  // namespace
 
 struct WebPlatform::Impl {
