@@ -4,6 +4,14 @@
 #include <backends/imgui_impl_sdlrenderer.h>
 #include <imgui.h>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define NOVA_MAP_FONT_FILE 1
+#endif
+
 namespace nova::sdl {
 
 static_assert(sizeof(ImWchar) == sizeof(uint16_t), "glyph ranges are kept as 16-bit code points");
@@ -16,6 +24,63 @@ void Mix(uint64_t& h, const void* data, std::size_t size) {
         h ^= p[i];
         h *= 1099511628211ull;
     }
+}
+
+// The font file, mapped for reading while the bar's glyphs are made from it. A Japanese face
+// is several MB, of which the few glyphs of the menus touch a small part: mapped, the rest is
+// never read, and nothing is kept once the atlas is built.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+#ifdef NOVA_MAP_FONT_FILE
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = p;
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        close(fd);
+#else
+        (void)path;
+#endif
+    }
+    ~MappedFile() {
+#ifdef NOVA_MAP_FONT_FILE
+        if (data_ != nullptr) munmap(data_, size_);
+#endif
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    void* Data() const { return data_; }
+    int Size() const { return static_cast<int>(size_); }
+
+private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The menus' face at `px`, from the font file mapped where the system can, read whole where
+// it cannot; then the atlas is built at once and lets go of the file.
+bool AddMenuFont(ImFontAtlas& atlas, const std::string& fontFile, float px, ImFontConfig config,
+                 const ImWchar* ranges) {
+    if (fontFile.empty()) return false;
+    MappedFile mapped(fontFile);
+    ImFont* font = nullptr;
+    if (mapped.Data() != nullptr) {
+        config.FontDataOwnedByAtlas = false;  // the mapping goes when this returns
+        font = atlas.AddFontFromMemoryTTF(mapped.Data(), mapped.Size(), px, &config, ranges);
+    } else {
+        font = atlas.AddFontFromFileTTF(fontFile.c_str(), px, &config, ranges);
+    }
+    if (font == nullptr) return false;
+    const bool built = atlas.Build();
+    atlas.ClearInputData();  // the glyphs are in the atlas: the font data is not needed again
+    if (!built) atlas.Clear();
+    return built;
 }
 
 uint64_t LookOf(const ImDrawData* d) {
@@ -107,8 +172,7 @@ bool ImGuiLayer::Open(SDL_Window* window, SDL_Renderer* renderer, const std::str
     config.OversampleH = 2;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    if (fontFile.empty() ||
-        io.Fonts->AddFontFromFileTTF(fontFile.c_str(), fontPx, &config, ranges_.data()) == nullptr) {
+    if (!AddMenuFont(*io.Fonts, fontFile, fontPx, config, ranges_.data())) {
         io.Fonts->AddFontDefault();  // ASCII only, but the menus still work
     }
     ApplyDesktopStyle();

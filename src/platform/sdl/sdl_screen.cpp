@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace nova::sdl {
@@ -38,6 +39,8 @@ void SdlScreen::Create(int width, int height) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 // The window, then the one renderer that suits the display: decided before any renderer is
@@ -122,8 +125,9 @@ void SdlScreen::TakeFrame(const Image& frame) {
 void SdlScreen::LoseTexture() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
-    frameNew_ = !frame_.Empty();
+    textureStale_ = true;
     repaint_ = true;
+    directClean_ = false;
 }
 
 bool SdlScreen::Upload() {
@@ -142,25 +146,71 @@ bool SdlScreen::Upload() {
 
 bool SdlScreen::Present() {
     if (renderer_ == nullptr) return false;
-    if (frameNew_ && !frame_.Empty() && Upload()) {
+    if (frameNew_) {
         frameNew_ = false;
+        textureStale_ = true;
         repaint_ = true;
     }
+    SDL_Surface* surface = DirectSurface();
+    // The texture is brought up to date only when it is drawn from.
+    if (surface == nullptr && textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
     if (!repaint_) return false;
     // A hidden or minimised window keeps its repaint for when it shows again.
     if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
     repaint_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) {
-        const PixelRect r = PictureRect();
-        const SDL_Rect to{r.X, r.Y, r.W, r.H};
-        if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    if (surface != nullptr) {
+        // The black around the picture stays as it was painted until the window's pixels are
+        // made anew (a new size, a new layout).
+        if (surface != directSurface_ || !directClean_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderFlush(renderer_);
+            directSurface_ = surface;
+            directClean_ = true;
+        }
+        CopyFrameInto(surface);  // every time: a menu or dialog may have covered part of it
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_ != nullptr) {
+            const PixelRect r = PictureRect();
+            const SDL_Rect to{r.X, r.Y, r.W, r.H};
+            if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        }
     }
     if (overlay_) overlay_();
     SDL_RenderPresent(renderer_);
     ++presents_;
     return true;
+}
+
+// The window's own pixels, when the frame can be put into them as it is: SDL's software
+// renderer draws there, the picture is shown at its own size, and the pixels are 0x00RRGGBB
+// in 32 bits. Otherwise nothing, and the frame goes through a texture.
+SDL_Surface* SdlScreen::DirectSurface() {
+    if (!softwareRenderer_ || frame_.Empty()) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format == nullptr || surface->format->BytesPerPixel != 4 ||
+        surface->format->Rmask != 0xFF0000u || surface->format->Gmask != 0xFF00u || surface->format->Bmask != 0xFFu)
+        return nullptr;
+    const PixelRect r = PictureRect();
+    if (r.W != frame_.Width || r.H != frame_.Height || r.X < 0 || r.Y < 0 || r.X + r.W > surface->w ||
+        r.Y + r.H > surface->h)
+        return nullptr;
+    return surface;
+}
+
+void SdlScreen::CopyFrameInto(SDL_Surface* surface) {
+    const PixelRect r = PictureRect();
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(frame_.Width) * 4;
+    auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.Y) * surface->pitch +
+                  static_cast<std::ptrdiff_t>(r.X) * 4;
+    const uint32_t* from = frame_.Pixels.data();
+    for (int y = 0; y < frame_.Height; ++y)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    from + static_cast<std::ptrdiff_t>(y) * frame_.Width, rowBytes);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 bool SdlScreen::ReadPixels(Image& out) {
@@ -177,6 +227,7 @@ void SdlScreen::SetLayout(int clientW, int clientH, int originX, int originY, in
     originY_ = originY;
     topInset_ = topInset;
     repaint_ = true;
+    directClean_ = false;
 }
 
 PixelRect SdlScreen::PictureRect() const {
@@ -208,14 +259,14 @@ FrameBorders SdlScreen::Borders() const {
 
 void SdlScreen::SetClientSize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
-    repaint_ = true;
+    Invalidate();
 }
 
 void SdlScreen::SetCaption(const std::string& utf8) { SDL_SetWindowTitle(window_, utf8.c_str()); }
 
 void SdlScreen::Show() {
     SDL_ShowWindow(window_);
-    repaint_ = true;
+    Invalidate();
 }
 
 // Centred on the desktop's usable area, frame and title bar counted, as far as the window
@@ -249,7 +300,7 @@ void SdlScreen::FinishCentring() {
 void SdlScreen::SetFullScreen(bool fullScreen) {
     fullScreen_ = fullScreen;
     ApplyFullScreen();
-    repaint_ = true;
+    Invalidate();
 }
 
 // Full screen switches the display to the requested mode when it has exactly that size;

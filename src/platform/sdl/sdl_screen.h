@@ -28,7 +28,11 @@ public:
 
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
-    void Invalidate() { repaint_ = true; }  // exposed, resized, shown: paint again
+    // Exposed, resized, shown: paint again, the black around the picture too.
+    void Invalidate() {
+        repaint_ = true;
+        directClean_ = false;
+    }
     // Drawn over the picture at every present (the menu bar and dialogs).
     void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
     void LoseTexture();                     // the renderer lost its textures: make them anew
@@ -61,12 +65,19 @@ private:
     bool RendersOnTheProcessor() const;
     void ApplyFullScreen();
     bool Upload();
+    SDL_Surface* DirectSurface();
+    void CopyFrameInto(SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Image frame_;
-    bool frameNew_ = false, repaint_ = true;
+    bool frameNew_ = false, repaint_ = true, textureStale_ = false;
+    bool softwareRenderer_ = false;
+    // The window's pixels the frame was last put into straight, and whether the black around
+    // the picture is painted there.
+    SDL_Surface* directSurface_ = nullptr;
+    bool directClean_ = false;
     // pixels: the game's client area, where MSCREEN sits in it, and the rows above it (the bar)
     int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
