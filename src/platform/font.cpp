@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -30,12 +32,32 @@ struct FaceChoice {
     unsigned WidthDpi;
 };
 constexpr unsigned HeightDpi = 72;
+constexpr unsigned IpaWidthDpi = 66, VlWidthDpi = 68;
 constexpr FaceChoice FaceChoices[] = {
-    {"IPAPGothic", "IPAPGothic", 66},
-    {"IPA PGothic", "IPA PGothic", 66},
-    {"VL PGothic", "VL PGothic", 68},
+    {"IPAPGothic", "IPAPGothic", IpaWidthDpi},
+    {"IPA PGothic", "IPA PGothic", IpaWidthDpi},
+    {"VL PGothic", "VL PGothic", VlWidthDpi},
     {"sans-serif:lang=ja", "", 64},
 };
+
+// Where the packages of the first faces put them. A face found there is taken without asking
+// fontconfig, whose configuration and caches (some eighty files) would otherwise be read on
+// the way to the first picture. Whoever steers fontconfig through its environment is asked
+// through it.
+struct PackagedFace {
+    const char* Path;
+    unsigned WidthDpi;
+};
+constexpr PackagedFace PackagedFaces[] = {
+    {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", IpaWidthDpi},
+    {"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf", VlWidthDpi},
+};
+
+bool FontconfigSteered() {
+    for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+        if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return true;
+    return false;
+}
 
 // Family names compared without case and spaces ("IPA PGothic" is "IPAPGothic").
 std::string FamilyKey(const char* name) {
@@ -157,16 +179,34 @@ struct FontRasterizer::Impl {
 };
 
 FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
-    std::string file;
-    int index = 0;
-    unsigned widthDpi = HeightDpi;
-    if (FindFace(file, index, widthDpi) && TTF_Init() == 0) {
-        impl_->ttfReady = true;
+    // A face counts once its file opens at a size.
+    const auto take = [this](const std::string& file, int index, unsigned widthDpi) {
+        if (!impl_->ttfReady) {
+            if (TTF_Init() != 0) return false;
+            impl_->ttfReady = true;
+        }
         impl_->file = file;
         impl_->faceIndex = index;
         impl_->widthDpi = widthDpi;
-        if (!impl_->FontFor(20, false)) impl_->file.clear();  // the file would not open
+        if (impl_->FontFor(20, false)) return true;
+        impl_->fonts.clear();  // only the failed open is in it
+        impl_->file.clear();
+        return false;
+    };
+    bool found = false;
+    if (!FontconfigSteered()) {
+        for (const PackagedFace& face : PackagedFaces) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(face.Path, ec) && take(face.Path, 0, face.WidthDpi)) {
+                found = true;
+                break;
+            }
+        }
     }
+    std::string file;
+    int index = 0;
+    unsigned widthDpi = HeightDpi;
+    if (!found && FindFace(file, index, widthDpi)) take(file, index, widthDpi);
     if (!Available()) ReportMissingFont();
 }
 

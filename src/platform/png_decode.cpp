@@ -1,57 +1,58 @@
+// PNG pictures through stb_image, on the desktop and in the browser: the sheets built into the
+// program are decoded with it at start-up. Compiled in, it costs the game no library of its own.
 #include "platform/png_decode.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <climits>
 
-#include <cstring>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 
 namespace nova {
 
 namespace {
 constexpr int MaxPictureSide = 4096;  // pixels; far above any sheet, keeps a bad picture small
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }
+}  // namespace
 
 bool DecodePng(std::span<const uint8_t> bytes, Image& out) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) return false;
-    bool fits = rgb->w > 0 && rgb->h > 0 && rgb->w <= MaxPictureSide && rgb->h <= MaxPictureSide;
-    if (fits) {
-        Image img(rgb->w, rgb->h);
-        for (int y = 0; y < rgb->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) +
-                                                                static_cast<std::ptrdiff_t>(y) * rgb->pitch);
-            for (int x = 0; x < rgb->w; ++x) img.At(x, y) = row[x] & 0xFFFFFFu;
-        }
-        out = std::move(img);
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    int w = 0, h = 0, channels = 0;
+    // The size is read first, so a picture that claims to be huge is refused before any pixels.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
+    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide) return false;
+    stbi_uc* rgb = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+    if (rgb == nullptr) return false;
+    Image img(w, h);
+    for (std::size_t i = 0; i < img.Pixels.size(); ++i) {
+        const stbi_uc* p = rgb + i * 3;
+        img.Pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     }
-    SDL_FreeSurface(rgb);
-    return fits;
+    stbi_image_free(rgb);
+    out = std::move(img);
+    return true;
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {
     if (image.Empty()) return {};
-    // The pixels are 0x00RRGGBB already: hand them to SDL as they are (the surface does not own them).
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(image.Pixels.data()), image.Width, image.Height, 32, image.Width * 4,
-        SDL_PIXELFORMAT_XRGB8888);
-    if (!surface) return {};
-    // A PNG is never much larger than the raw pixels; a buffer of that size holds any result.
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(image.Width) * image.Height * 5 + 65536);
-    std::vector<uint8_t> out;
-    if (SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()))) {
-        if (IMG_SavePNG_RW(surface, rw, 0) == 0) {
-            Sint64 size = SDL_RWtell(rw);
-            if (size > 0) out.assign(buffer.begin(), buffer.begin() + size);
-        }
-        SDL_RWclose(rw);
+    std::vector<uint8_t> rgb(image.Pixels.size() * 3);
+    for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(image.Pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(image.Pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(image.Pixels[i]);
     }
-    SDL_FreeSurface(surface);
+    std::vector<uint8_t> out;
+    if (!stbi_write_png_to_func(AppendBytes, &out, image.Width, image.Height, 3, rgb.data(), image.Width * 3))
+        return {};
     return out;
 }
 

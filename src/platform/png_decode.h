@@ -1,5 +1,5 @@
 #pragma once
-// PNG pictures to and from the game's pixel form (0x00RRGGBB), through SDL2_image; needs no window.
+// PNG pictures to and from the game's pixel form (0x00RRGGBB), through stb_image; needs no window.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -9,7 +9,7 @@
 
 namespace nova {
 
-// False (and `out` untouched) when the bytes are not a picture SDL2_image can read.
+// False (and `out` untouched) when the bytes are not a PNG picture that can be read.
 bool DecodePng(std::span<const uint8_t> bytes, Image& out);
 // An empty vector when encoding fails.
 std::vector<uint8_t> EncodePng(const Image& image);

@@ -59,7 +59,9 @@ std::shared_ptr<SpriteSheets> DecodeSpriteSheets(std::span<const SheetPicture> p
 }
 
 std::shared_ptr<const SpriteSheets> LoadSpriteSheets() {
-    return DecodeSpriteSheets(EmbeddedSheetPictures());
+    // Decoded once per run: a caller that comes while another decodes waits for its result.
+    static const std::shared_ptr<const SpriteSheets> sheets = DecodeSpriteSheets(EmbeddedSheetPictures());
+    return sheets;
 }
 
 }  // namespace nova

@@ -42,7 +42,7 @@ std::span<const SheetPicture> EmbeddedSheetPictures();
 // decode is skipped; every sheet without a picture stays empty (it then draws nothing).
 std::shared_ptr<SpriteSheets> DecodeSpriteSheets(std::span<const SheetPicture> pictures);
 
-// Decodes the built-in pictures (the result is immutable and may be shared between games).
+// The built-in pictures, decoded at the first call (from any thread) and shared from then on.
 std::shared_ptr<const SpriteSheets> LoadSpriteSheets();
 
 }  // namespace nova

@@ -1,8 +1,11 @@
 // NOVA RAY: the desktop program. The command line decides what to do; the game runs on SDL.
 #include <chrono>
+#include <future>
 #include <iostream>
+#include <system_error>
 
 #include "platform/sdl/sdl_platform.h"
+#include "render/sheets.h"
 #include "replay/replay_commands.h"
 #include "shell/command_line.h"
 
@@ -10,6 +13,13 @@ int main(int argc, char** argv) {
     nova::ProgramServices desktop;
     desktop.ChoosePaths = nova::ChooseGamePathsForThisProgram;
     desktop.OpenPlatform = [](const nova::GamePaths& paths, bool verbose) -> std::unique_ptr<nova::Platform> {
+        // The sheets are decoded on a second thread while the window opens, which is mostly
+        // waiting for the display; without that thread they are decoded when first needed.
+        std::future<void> sheets;
+        try {
+            sheets = std::async(std::launch::async, [] { nova::LoadSpriteSheets(); });
+        } catch (const std::system_error&) {
+        }
         return std::make_unique<nova::SdlPlatform>(nova::SdlStart{paths, verbose});
     };
     desktop.AfterQuit = [] { nova::SdlPlatform::LeaveWithin(800); };  // no driver may hold the way out

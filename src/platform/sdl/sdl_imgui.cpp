@@ -71,8 +71,12 @@ bool AddMenuFont(ImFontAtlas& atlas, const std::string& fontFile, float px, ImFo
     MappedFile mapped(fontFile);
     ImFont* font = nullptr;
     if (mapped.Data() != nullptr) {
-        config.FontDataOwnedByAtlas = false;  // the mapping goes when this returns
+        // Lent to the atlas as if it were its own, or the atlas would copy all of it first;
+        // taken back below before the atlas could free it (the mapping goes when this returns).
+        config.FontDataOwnedByAtlas = true;
         font = atlas.AddFontFromMemoryTTF(mapped.Data(), mapped.Size(), px, &config, ranges);
+        for (ImFontConfig& added : atlas.ConfigData)
+            if (added.FontData == mapped.Data()) added.FontDataOwnedByAtlas = false;
     } else {
         font = atlas.AddFontFromFileTTF(fontFile.c_str(), px, &config, ranges);
     }

@@ -81,6 +81,14 @@ bool ShowsNothing(const char* driver) {
 
 // Without a runtime folder Wayland's client library cannot find a compositor, and says so on
 // the terminal before SDL moves on: such a start tries only the other drivers that show a window.
+// The only text typed into the game is a number, in its two dialogs: no compose sequences are
+// needed there. Left alone, the X input method reads the locale's table of several thousand
+// of them at every start, a good part of the way to the first picture. A compose file named by
+// the player is kept.
+void SkipComposeTable() {
+    if (!EnvSet("XCOMPOSEFILE")) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
 void SkipUnreachableWayland() {
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;  // SDL_VIDEODRIVER decides
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
@@ -219,6 +227,7 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     const bool verbose = impl_->verbose = start.Verbose || Verbose();
     if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     else SkipUnreachableWayland();
+    SkipComposeTable();
     const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
     // No SDL timers are used (the clock is SDL_GetTicks), so SDL's timer thread is not started.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
