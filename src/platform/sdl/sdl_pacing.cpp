@@ -1,37 +1,76 @@
 #include "platform/sdl/sdl_pacing.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <time.h>
+
+#include <cerrno>
 
 namespace nova::sdl {
 
 namespace {
-// Below this many ms the event wait is too coarse (it rounds to whole ms and wakes late).
-constexpr int64_t CoarseMarginMs = 4;
-// The last ms is crossed in steps this long: the tick's phase is unknown to us, so we look
-// again a few times rather than guess.
-constexpr long FineStepNs = 250'000;
+constexpr int64_t NsPerMs = 1'000'000;
+// Below this, SDL's event wait (whole ms, waking late) would overshoot: the rest is one sleep.
+constexpr int64_t CoarseMarginNs = 2 * NsPerMs;
+// Woken this long after the millisecond has begun, the clock is sure to show it.
+constexpr int64_t PastTheTickNs = 20'000;
 
-void SleepNs(long ns) {
-    timespec t{ns / 1'000'000'000L, ns % 1'000'000'000L};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) != 0) {
-        // interrupted by a signal: sleep what is left
+int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int64_t StartNs() {
+    static const int64_t start = MonotonicNs();
+    return start;
+}
+
+timespec ToTimespec(int64_t ns) {
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+void SleepUntilNs(int64_t at) {
+    const timespec t = ToTimespec(at);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        // interrupted by a signal: the deadline stays where it was
     }
+}
+
+bool EventWaiting() {
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 }  // namespace
 
-void IdleFor(uint32_t ms) {
-    const uint32_t start = SDL_GetTicks();
-    auto left = [&] { return static_cast<int64_t>(ms) - static_cast<uint32_t>(SDL_GetTicks() - start); };
+uint32_t ClockMs() {
+    const int64_t start = StartNs();
+    return static_cast<uint32_t>(static_cast<uint64_t>((MonotonicNs() - start) / NsPerMs));
+}
 
-    for (int64_t l = left(); l > CoarseMarginMs; l = left()) {
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(l - CoarseMarginMs)) != 0) return;
+void IdleFor(uint32_t ms, int displayFd) {
+    const int64_t start = StartNs();
+    const int64_t now = MonotonicNs();
+    // The millisecond the clock reads now began at a known moment; the wait ends just past the
+    // beginning of the one `ms` later.
+    const int64_t tick = (now - start) / NsPerMs;
+    const int64_t wake = start + (tick + static_cast<int64_t>(ms)) * NsPerMs + PastTheTickNs;
+    if (EventWaiting()) return;
+    if (displayFd >= 0) {
+        // Everything already read from the display is in SDL's queue (pumped just now), so the
+        // socket alone tells when more arrives.
+        pollfd fd{displayFd, POLLIN, 0};
+        for (int64_t left = wake - MonotonicNs(); left > 0; left = wake - MonotonicNs()) {
+            const timespec timeout = ToTimespec(left);
+            const int ready = ppoll(&fd, 1, &timeout, nullptr);
+            if (ready != 0) return;  // something came in, or a signal: the caller looks
+        }
+        return;
     }
-    // `l` ticks to go is somewhere between l - 1 and l ms of real time: sleep the part that is
-    // certain, then step across the last tick.
-    for (int64_t l = left(); l > 0; l = left()) {
-        SleepNs(l >= 2 ? static_cast<long>(l - 1) * 1'000'000L : FineStepNs);
+    for (int64_t left = wake - MonotonicNs(); left >= CoarseMarginNs + NsPerMs; left = wake - MonotonicNs()) {
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>((left - CoarseMarginNs) / NsPerMs)) != 0) return;
     }
+    SleepUntilNs(wake);
 }
 
 }  // namespace nova::sdl

@@ -219,6 +219,7 @@ void SdlPlatform::Impl::OpenMenuBar() {
 }
 
 SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()) {
+    sdl::ClockMs();  // the game's clock starts at 0 here
     // Joysticks are read when the game asks (JoyGetPos); left to update themselves, they would
     // turn every wait for events into polling.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -253,12 +254,12 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     impl_->paths = start.Paths;
     if (impl_->paths.DataFolder.empty()) impl_->paths.DataFolder = impl_->folder / "d";
     if (impl_->paths.WaveFolder.empty()) impl_->paths.WaveFolder = impl_->folder / "d";
-    impl_->timer1.Start(SDL_GetTicks());
+    impl_->timer1.Start(sdl::ClockMs());
 }
 
 SdlPlatform::~SdlPlatform() = default;
 
-uint32_t SdlPlatform::Clock() { return SDL_GetTicks(); }
+uint32_t SdlPlatform::Clock() { return sdl::ClockMs(); }
 
 void SdlPlatform::SetMessageSink(MessageSink* sink) { impl_->sink = sink; }
 
@@ -474,7 +475,7 @@ void SdlPlatform::ProcessMessages() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
     impl_->screen.FinishCentring();
-    if (impl_->timer1.Due(SDL_GetTicks()) && impl_->sink != nullptr) impl_->sink->OnTimer();
+    if (impl_->timer1.Due(sdl::ClockMs()) && impl_->sink != nullptr) impl_->sink->OnTimer();
     if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();
     if (!impl_->audio.Tried() && impl_->screen.Presents() > 0) impl_->OpenAudioAfterFirstFrame();
@@ -498,7 +499,7 @@ void SdlPlatform::Impl::OpenAudioAfterFirstFrame() {
     }
 }
 
-void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms); }
+void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms, impl_->screen.DisplayFd()); }
 
 bool SdlPlatform::KeyHeld(int vkCode) {
     int size = 0;

@@ -13,6 +13,10 @@ constexpr Uint32 FramePixelFormat = SDL_PIXELFORMAT_RGB888;
 // How long a window just centred waits for its window manager to say how big its frame is.
 constexpr Uint32 FrameExtentsWaitMs = 2000;
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+int XConnectionSocket(SDL_Window* window);
+#endif
+
 Uint32 PixelFormatForBits(int bits) {
     switch (bits) {
         case 32: return SDL_PIXELFORMAT_RGB888;
@@ -41,6 +45,9 @@ void SdlScreen::Create(int width, int height) {
     if (renderer_ == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    displayFd_ = XConnectionSocket(window_);
+#endif
 }
 
 // The window, then the one renderer that suits the display: decided before any renderer is
@@ -97,6 +104,20 @@ bool XServerRendersDirectly(SDL_Window* window) {
     SDL_UnloadObject(xlib);
     return direct;
 }
+
+// The connection's socket, asked of Xlib the way above.
+int XConnectionSocket(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return -1;
+    using ConnectionNumber = int (*)(Display*);
+    auto number = reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(xlib, "XConnectionNumber"));
+    const int fd = number != nullptr ? number(info.info.x11.display) : -1;
+    SDL_UnloadObject(xlib);
+    return fd;
+}
 #endif
 }  // namespace
 
@@ -151,13 +172,13 @@ bool SdlScreen::Present() {
         textureStale_ = true;
         repaint_ = true;
     }
-    SDL_Surface* surface = DirectSurface();
-    // The texture is brought up to date only when it is drawn from.
-    if (surface == nullptr && textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
     if (!repaint_) return false;
     // A hidden or minimised window keeps its repaint for when it shows again.
     if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
     repaint_ = false;
+    SDL_Surface* surface = DirectSurface();
+    // The texture is brought up to date only when it is drawn from.
+    if (surface == nullptr && textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
     if (surface != nullptr) {
         // The black around the picture stays as it was painted until the window's pixels are
         // made anew (a new size, a new layout).

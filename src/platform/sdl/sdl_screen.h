@@ -25,6 +25,8 @@ public:
     void Create(int width, int height);
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
+    // The socket of the connection to the X server, or -1 on other displays.
+    int DisplayFd() const { return displayFd_; }
 
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
@@ -74,6 +76,7 @@ private:
     Image frame_;
     bool frameNew_ = false, repaint_ = true, textureStale_ = false;
     bool softwareRenderer_ = false;
+    int displayFd_ = -1;
     // The window's pixels the frame was last put into straight, and whether the black around
     // the picture is painted there.
     SDL_Surface* directSurface_ = nullptr;
