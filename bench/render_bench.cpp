@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
@@ -80,7 +81,7 @@ void BM_FullSurfaceCopy(benchmark::State& state) {
     for (auto& p : g.DISPLAY.Pixels) p = static_cast<uint32_t>(&p - g.DISPLAY.Pixels.data()) & 0xFFFFFF;
     for (auto _ : state) {
         PlainCopy(g.MSCREEN, 0, 0, SurfaceSize, SurfaceSize, g.DISPLAY, 0, 0);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }
@@ -94,7 +95,7 @@ void BM_DrawFrameBusy(benchmark::State& state) {
     DrawFrame(g);  // the texts are rendered once and kept
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }
@@ -109,7 +110,7 @@ void BM_DrawFrameEmpty(benchmark::State& state) {
     g.PlayerY = 600;
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }
@@ -129,7 +130,7 @@ void BM_DrawFrameBusyNoText(benchmark::State& state) {
     DrawFrame(g);
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "platform/font.h"
+#include "render/damage.h"
 #include "render/palette.h"
 #include "render/pixel_rows.h"
 
@@ -34,7 +35,8 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
         if (from >= to) continue;
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(first.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
-        uint32_t* dst = target.Pixels.data() + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
+        DrawAccess::Mark(target, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to - from), 1);
+        uint32_t* dst = DrawAccess::Pixels(target) + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
         BlendRow(dst, alpha, static_cast<int>(to - from), rgb);
     }
 }
