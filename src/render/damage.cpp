@@ -21,7 +21,7 @@ void ForEachStretch(int width, int rows, BitsOf bitsOf, Take take) {
         while (bits != 0) {
             const int first = std::countr_zero(bits);
             const int length = std::countr_one(bits >> first);
-            bits &= ~(((1u << length) - 1u) << first);
+            bits = first + length >= 32 ? 0u : bits & (~0u << (first + length));
             const std::size_t a = rowStart + static_cast<std::size_t>(first * Chunk);
             const std::size_t b = rowStart + static_cast<std::size_t>(std::min((first + length) * Chunk, width));
             if (a == to && to > from) {
@@ -54,7 +54,7 @@ void DrawAccess::Clear(Image& img) {
     ForEachStretch(
         img.Width, img.Height, [&](int r) { return unsigned{p.rowChunks_[static_cast<std::size_t>(r)]}; },
         [&](std::size_t from, std::size_t to) { std::memset(pixels + from, 0, sizeof(uint32_t) * (to - from)); });
-    std::fill(p.rowChunks_.begin(), p.rowChunks_.end(), uint16_t{0});
+    std::fill(p.rowChunks_.begin(), p.rowChunks_.end(), uint32_t{0});
 }
 
 void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows) {
@@ -91,7 +91,7 @@ void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows)
 int DrawAccess::RecordedChunks(const Image& img) {
     if (!Tracked(img)) return (img.Width + ChunkPixels - 1) / ChunkPixels * img.Height;
     int chunks = 0;
-    for (uint16_t bits : img.Pixels.rowChunks_) chunks += std::popcount(unsigned{bits});
+    for (uint32_t bits : img.Pixels.rowChunks_) chunks += std::popcount(unsigned{bits});
     return chunks;
 }
 

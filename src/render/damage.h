@@ -9,8 +9,8 @@
 namespace nova {
 
 struct DrawAccess {
-    static constexpr int ChunkPixels = 32;                 // columns per bit of a row's record
-    static constexpr int MaxTrackedWidth = 16 * ChunkPixels;  // wider pictures always count whole
+    static constexpr int ChunkPixels = 16;                 // columns per bit of a row's record
+    static constexpr int MaxTrackedWidth = 32 * ChunkPixels;  // wider pictures always count whole
 
     // The pixels for a drawing operation, which marks what it writes itself.
     static uint32_t* Pixels(Image& img) { return img.Pixels.pixels_.data(); }
@@ -32,15 +32,15 @@ struct DrawAccess {
         const int r = right > img.Width ? img.Width : static_cast<int>(right);
         const int b = bottom > img.Height ? img.Height : static_cast<int>(bottom);
         if (left >= r || top >= b) return;
-        const uint16_t bits = ChunkBits(left, r);
+        const uint32_t bits = ChunkBits(left, r);
         for (int row = top; row < b; ++row) img.Pixels.rowChunks_[static_cast<std::size_t>(row)] |= bits;
     }
 
     // Bits of the chunks that columns [from, to) touch (0 <= from < to <= MaxTrackedWidth).
-    static uint16_t ChunkBits(int from, int to) {
+    static uint32_t ChunkBits(int from, int to) {
         const unsigned first = static_cast<unsigned>(from) / ChunkPixels;
         const unsigned last = static_cast<unsigned>(to - 1) / ChunkPixels;
-        return static_cast<uint16_t>(((2u << last) - 1u) & ~((1u << first) - 1u));
+        return static_cast<uint32_t>((last >= 31 ? ~0u : (2u << last) - 1u) & ~((1u << first) - 1u));
     }
 
     static void Clear(Image& img);

@@ -10,7 +10,7 @@ namespace nova {
 struct DrawAccess;  // the drawing operations' way in (render/damage.h)
 
 // The pixels of a picture, with a vector's interface, and a record of where they may be other
-// than black (per row, one bit per 32-pixel stretch of columns). The drawing operations keep
+// than black (per row, one bit per 16-pixel stretch of columns). The drawing operations keep
 // the record exact enough to clear and copy only what was drawn. Anything else that can write
 // (every non-const access: data(), begin(), operator[], assignment) marks the whole picture as
 // drawn on, so a pixel poked by hand is always cleared and copied. Reading through const
@@ -81,9 +81,9 @@ private:
         return pixels_;
     }
     std::vector<uint32_t> pixels_;
-    // Per row, bit c set: columns [32c, 32c + 32) may hold pixels other than black. Holds
+    // Per row, bit c set: columns [16c, 16c + 16) may hold pixels other than black. Holds
     // nothing (the whole picture counts) until the picture is first cleared.
-    std::vector<uint16_t> rowChunks_;
+    std::vector<uint32_t> rowChunks_;
     bool everything_ = false;  // written outside the drawing operations: any pixel may be set
 };
 
