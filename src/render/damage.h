@@ -3,6 +3,7 @@
 // clear and a whole-surface copy touch only the parts that were drawn on. The record may claim
 // more than was drawn, never less: outside it every pixel is black.
 #include <cstdint>
+#include <vector>
 
 #include "render/image.h"
 
@@ -13,15 +14,15 @@ struct DrawAccess {
     static constexpr int MaxTrackedWidth = 32 * ChunkPixels;  // wider pictures always count whole
 
     // The pixels for a drawing operation, which marks what it writes itself.
-    static uint32_t* Pixels(Image& img) { return img.Pixels.pixels_.data(); }
+    static uint32_t* Pixels(Image& img) { return img.Pixels.Own().pixels.data(); }
 
     // True while the record is kept; false when any pixel may be set (written by hand, never
     // cleared, too wide, or resized behind the record's back).
     static bool Tracked(const Image& img) {
-        const PixelBuffer& p = img.Pixels;
-        return !p.everything_ && img.Width <= MaxTrackedWidth &&
-               p.rowChunks_.size() == static_cast<std::size_t>(img.Height) &&
-               p.pixels_.size() == static_cast<std::size_t>(img.Width) * static_cast<std::size_t>(img.Height);
+        const PixelBuffer::Store& s = *img.Pixels.store_;
+        return !s.everything && img.Width <= MaxTrackedWidth &&
+               s.rowChunks.size() == static_cast<std::size_t>(img.Height) &&
+               s.pixels.size() == static_cast<std::size_t>(img.Width) * static_cast<std::size_t>(img.Height);
     }
 
     // Records that the rectangle may now hold colour; the parts outside the picture are ignored.
@@ -33,7 +34,8 @@ struct DrawAccess {
         const int b = bottom > img.Height ? img.Height : static_cast<int>(bottom);
         if (left >= r || top >= b) return;
         const uint32_t bits = ChunkBits(left, r);
-        for (int row = top; row < b; ++row) img.Pixels.rowChunks_[static_cast<std::size_t>(row)] |= bits;
+        std::vector<uint32_t>& rows = img.Pixels.Own().rowChunks;
+        for (int row = top; row < b; ++row) rows[static_cast<std::size_t>(row)] |= bits;
     }
 
     // Bits of the chunks that columns [from, to) touch (0 <= from < to <= MaxTrackedWidth).
@@ -45,12 +47,18 @@ struct DrawAccess {
 
     static void Clear(Image& img);
     // Rows [sy, sy + rows) of `src` onto rows [y, y + rows) of `dst`, both as wide and both
-    // rectangles inside their pictures; `dst` is another picture than `src`.
+    // rectangles inside their pictures; `dst` is another picture than `src`. All of a picture
+    // onto one of the same size shares the source's pixels.
     static void CopyRows(Image& dst, int y, const Image& src, int sy, int rows);
+    // True while the two pictures show one store of pixels.
+    static bool SharePixels(const Image& a, const Image& b) { return a.Pixels.store_ == b.Pixels.store_; }
 
     // How many 32-pixel chunks of rows the record holds (every chunk of the picture when it is
     // not kept): what the next clear will touch.
     static int RecordedChunks(const Image& img);
+
+private:
+    static void StartRecord(const Image& img, PixelBuffer::Store& s);
 };
 
 }  // namespace nova

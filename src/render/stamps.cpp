@@ -36,8 +36,9 @@ bool ClipRect(const Image& dst, long long x, long long y, long long w, long long
     return true;
 }
 
-uint32_t* DstRow(Image& img, const Clip& c, int row) {
-    return DrawAccess::Pixels(img) + static_cast<std::size_t>(c.Y + row) * img.Width + c.X;
+// `pixels`: the destination's, taken once per operation (DrawAccess::Pixels).
+uint32_t* DstRow(uint32_t* pixels, const Image& img, const Clip& c, int row) {
+    return pixels + static_cast<std::size_t>(c.Y + row) * img.Width + c.X;
 }
 const uint32_t* SrcRow(const Image& img, const Clip& c, int row) {
     return img.Pixels.data() + static_cast<std::size_t>(c.SY + row) * img.Width + c.SX;
@@ -53,16 +54,17 @@ NOVA_ROW_INLINE void StampRow(uint32_t* d, const uint32_t* m, const uint32_t* s,
 template <int Lanes, RowOp Op>
 NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
                                const SheetShape& shape) {
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     if (!shape.Fits(mask) || !shape.Fits(sheet)) {
         for (int r = 0; r < c.Height; ++r) {
-            StampRow<Lanes, Op>(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+            StampRow<Lanes, Op>(DstRow(pixels, dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
         }
         return;
     }
     const int end = c.SX + c.Width;
     for (int r = 0; r < c.Height; ++r) {
         const std::size_t row = static_cast<std::size_t>(c.SY + r);
-        uint32_t* d = DstRow(dst, c, r);
+        uint32_t* d = DstRow(pixels, dst, c, r);
         for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
             const SheetShape::Span span = shape.Spans[k];
             if (span.From >= end) break;
@@ -186,19 +188,20 @@ void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx,
         return;
     }
     DrawAccess::Mark(dst, c.X, c.Y, c.Width, c.Height);
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     if (&dst == &src) {
         // Copying within one picture: rows may overlap, so move them in a safe order.
         if (c.Y > c.SY) {
             for (int r = c.Height - 1; r >= 0; --r)
-                std::memmove(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+                std::memmove(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
         } else {
             for (int r = 0; r < c.Height; ++r)
-                std::memmove(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+                std::memmove(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
         }
         return;
     }
     for (int r = 0; r < c.Height; ++r)
-        std::memcpy(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+        std::memcpy(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
 }
 
 void ClearImage(Image& img) { DrawAccess::Clear(img); }
@@ -208,8 +211,9 @@ void FillBox(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb) {
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), dst.Height - 1);
     if (left > right || top > bottom) return;
     DrawAccess::Mark(dst, left, top, right - left + 1, bottom - top + 1);
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     for (int y = top; y <= bottom; ++y) {
-        uint32_t* row = DrawAccess::Pixels(dst) + static_cast<std::size_t>(y) * dst.Width;
+        uint32_t* row = pixels + static_cast<std::size_t>(y) * dst.Width;
         std::fill(row + left, row + right + 1, rgb);
     }
 }

@@ -16,18 +16,15 @@ constexpr int16_t LowestStarRow = 499;  // a star below it wraps to the top
 
 int16_t DrawStarColour(Game& g) { return StarColours[static_cast<std::size_t>(RandomInt(g, 0, 2))]; }
 
-void SetPixel(Image& img, int x, int y, uint32_t rgb) {
-    if (x >= 0 && x < img.Width && y >= 0 && y < img.Height)
-        DrawAccess::Pixels(img)[static_cast<std::size_t>(y) * img.Width + x] = rgb;
-}
-
-// A star is two by two pixels, its lower left one at (x, y).
+// A star is two by two pixels, its lower left one at (x, y); the parts off the picture are left out.
 void DrawStar(Image& img, int x, int y, uint32_t rgb) {
-    DrawAccess::Mark(img, x, y - 1, 2, 2);
-    SetPixel(img, x, y, rgb);
-    SetPixel(img, x, y - 1, rgb);
-    SetPixel(img, x + 1, y, rgb);
-    SetPixel(img, x + 1, y - 1, rgb);
+    const int left = x < 0 ? 0 : x, right = x + 2 > img.Width ? img.Width : x + 2;
+    const int top = y - 1 < 0 ? 0 : y - 1, bottom = y + 1 > img.Height ? img.Height : y + 1;
+    if (left >= right || top >= bottom) return;
+    DrawAccess::Mark(img, left, top, right - left, bottom - top);
+    uint32_t* const pixels = DrawAccess::Pixels(img);
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) pixels[static_cast<std::size_t>(row) * img.Width + col] = rgb;
 }
 
 }  // namespace
