@@ -2,7 +2,10 @@
 // surface. Run both in one process and compare (the machine is shared and noisy).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/headless/headless_platform.h"
@@ -74,13 +77,15 @@ void SetUpBusyPlay(Game& g) {
     }
 }
 
+// The floor: every pixel of one surface copied to another. (PlainCopy of a whole surface
+// shares the pixels instead, so the copy is made here as plain memory.)
 void BM_FullSurfaceCopy(benchmark::State& state) {
-    HeadlessPlatform platform;
-    Game g(platform);
-    for (auto& p : g.DISPLAY.Pixels) p = static_cast<uint32_t>(&p - g.DISPLAY.Pixels.data()) & 0xFFFFFF;
+    const std::size_t n = static_cast<std::size_t>(SurfaceSize) * SurfaceSize;
+    std::vector<uint32_t> from(n), to(n);
+    for (std::size_t i = 0; i < n; ++i) from[i] = static_cast<uint32_t>(i) & 0xFFFFFF;
     for (auto _ : state) {
-        PlainCopy(g.MSCREEN, 0, 0, SurfaceSize, SurfaceSize, g.DISPLAY, 0, 0);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        std::memcpy(to.data(), from.data(), sizeof(uint32_t) * n);
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
 }
@@ -94,7 +99,7 @@ void BM_DrawFrameBusy(benchmark::State& state) {
     DrawFrame(g);  // the texts are rendered once and kept
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }
@@ -109,7 +114,7 @@ void BM_DrawFrameEmpty(benchmark::State& state) {
     g.PlayerY = 600;
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }
@@ -129,7 +134,7 @@ void BM_DrawFrameBusyNoText(benchmark::State& state) {
     DrawFrame(g);
     for (auto _ : state) {
         DrawFrame(g);
-        benchmark::DoNotOptimize(g.MSCREEN.Pixels.data());
+        benchmark::DoNotOptimize(std::as_const(g.MSCREEN).Pixels.data());  // read only: keeps the record
         benchmark::ClobberMemory();
     }
 }

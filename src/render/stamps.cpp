@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/damage.h"
 #include "render/pixel_rows.h"
 
 namespace nova {
@@ -35,8 +36,9 @@ bool ClipRect(const Image& dst, long long x, long long y, long long w, long long
     return true;
 }
 
-uint32_t* DstRow(Image& img, const Clip& c, int row) {
-    return img.Pixels.data() + static_cast<std::size_t>(c.Y + row) * img.Width + c.X;
+// `pixels`: the destination's, taken once per operation (DrawAccess::Pixels).
+uint32_t* DstRow(uint32_t* pixels, const Image& img, const Clip& c, int row) {
+    return pixels + static_cast<std::size_t>(c.Y + row) * img.Width + c.X;
 }
 const uint32_t* SrcRow(const Image& img, const Clip& c, int row) {
     return img.Pixels.data() + static_cast<std::size_t>(c.SY + row) * img.Width + c.SX;
@@ -52,16 +54,17 @@ NOVA_ROW_INLINE void StampRow(uint32_t* d, const uint32_t* m, const uint32_t* s,
 template <int Lanes, RowOp Op>
 NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
                                const SheetShape& shape) {
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     if (!shape.Fits(mask) || !shape.Fits(sheet)) {
         for (int r = 0; r < c.Height; ++r) {
-            StampRow<Lanes, Op>(DstRow(dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
+            StampRow<Lanes, Op>(DstRow(pixels, dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
         }
         return;
     }
     const int end = c.SX + c.Width;
     for (int r = 0; r < c.Height; ++r) {
         const std::size_t row = static_cast<std::size_t>(c.SY + r);
-        uint32_t* d = DstRow(dst, c, r);
+        uint32_t* d = DstRow(pixels, dst, c, r);
         for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
             const SheetShape::Span span = shape.Spans[k];
             if (span.From >= end) break;
@@ -88,6 +91,7 @@ NOVA_TARGET_AVX2 void StampAvx2(Image& dst, const Clip& c, const Image& mask, co
 
 template <RowOp Op>
 void Stamp(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape) {
+    DrawAccess::Mark(dst, c.X, c.Y, c.Width, c.Height);
 #if NOVA_AVX2_PATH
     if (ChosenPixelPath() == PixelPath::Avx2) return StampAvx2<Op>(dst, c, mask, sheet, shape);
 #endif
@@ -178,36 +182,38 @@ void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, 
 void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, src.Width, src.Height, sx, sy, c)) return;
+    if (&dst != &src && c.X == 0 && c.SX == 0 && c.Width == dst.Width && c.Width == src.Width) {
+        // Whole rows: only what either picture holds in colour needs copying.
+        DrawAccess::CopyRows(dst, c.Y, src, c.SY, c.Height);
+        return;
+    }
+    DrawAccess::Mark(dst, c.X, c.Y, c.Width, c.Height);
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     if (&dst == &src) {
         // Copying within one picture: rows may overlap, so move them in a safe order.
         if (c.Y > c.SY) {
             for (int r = c.Height - 1; r >= 0; --r)
-                std::memmove(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+                std::memmove(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
         } else {
             for (int r = 0; r < c.Height; ++r)
-                std::memmove(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+                std::memmove(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
         }
         return;
     }
-    if (c.X == 0 && c.SX == 0 && c.Width == dst.Width && c.Width == src.Width) {
-        std::memcpy(DstRow(dst, c, 0), SrcRow(src, c, 0),
-                    sizeof(uint32_t) * static_cast<std::size_t>(c.Width) * c.Height);
-        return;
-    }
     for (int r = 0; r < c.Height; ++r)
-        std::memcpy(DstRow(dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
+        std::memcpy(DstRow(pixels, dst, c, r), SrcRow(src, c, r), sizeof(uint32_t) * c.Width);
 }
 
-void ClearImage(Image& img) {
-    if (!img.Pixels.empty()) std::memset(img.Pixels.data(), 0, sizeof(uint32_t) * img.Pixels.size());
-}
+void ClearImage(Image& img) { DrawAccess::Clear(img); }
 
 void FillBox(Image& dst, int x1, int y1, int x2, int y2, uint32_t rgb) {
     int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), dst.Width - 1);
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), dst.Height - 1);
     if (left > right || top > bottom) return;
+    DrawAccess::Mark(dst, left, top, right - left + 1, bottom - top + 1);
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
     for (int y = top; y <= bottom; ++y) {
-        uint32_t* row = dst.Pixels.data() + static_cast<std::size_t>(y) * dst.Width;
+        uint32_t* row = pixels + static_cast<std::size_t>(y) * dst.Width;
         std::fill(row + left, row + right + 1, rgb);
     }
 }

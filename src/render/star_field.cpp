@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "game/random.h"
+#include "render/damage.h"
 #include "render/palette.h"
 
 namespace nova {
@@ -15,8 +16,15 @@ constexpr int16_t LowestStarRow = 499;  // a star below it wraps to the top
 
 int16_t DrawStarColour(Game& g) { return StarColours[static_cast<std::size_t>(RandomInt(g, 0, 2))]; }
 
-void SetPixel(Image& img, int x, int y, uint32_t rgb) {
-    if (x >= 0 && x < img.Width && y >= 0 && y < img.Height) img.At(x, y) = rgb;
+// A star is two by two pixels, its lower left one at (x, y); the parts off the picture are left out.
+void DrawStar(Image& img, int x, int y, uint32_t rgb) {
+    const int left = x < 0 ? 0 : x, right = x + 2 > img.Width ? img.Width : x + 2;
+    const int top = y - 1 < 0 ? 0 : y - 1, bottom = y + 1 > img.Height ? img.Height : y + 1;
+    if (left >= right || top >= bottom) return;
+    DrawAccess::Mark(img, left, top, right - left, bottom - top);
+    uint32_t* const pixels = DrawAccess::Pixels(img);
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) pixels[static_cast<std::size_t>(row) * img.Width + col] = rgb;
 }
 
 }  // namespace
@@ -36,10 +44,7 @@ void StepStarField(Game& g) {
     for (int i = 0; i < StarCount; ++i) {
         StarPoint& s = g.Stars[static_cast<std::size_t>(i)];
         const uint32_t rgb = PaletteColour(s.ColourIndex);
-        SetPixel(display, s.X, s.Y, rgb);
-        SetPixel(display, s.X, s.Y - 1, rgb);
-        SetPixel(display, s.X + 1, s.Y, rgb);
-        SetPixel(display, s.X + 1, s.Y - 1, rgb);
+        DrawStar(display, s.X, s.Y, rgb);
         if (g.ScrollOn == Bool16True) s.Y = static_cast<int16_t>(s.Y + s.Speed);
         if (s.Y > LowestStarRow) {
             s.Y = 0;

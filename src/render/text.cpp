@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "platform/font.h"
+#include "render/damage.h"
 #include "render/palette.h"
 #include "render/pixel_rows.h"
 
@@ -18,6 +19,7 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
     const uint32_t rgb = PaletteColour(colour);
     const long long left = x, top = y;
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
+    uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
     // Row by row, from the first covered pixel to the last: painting the uncovered pixels in
     // between changes nothing, and one long stretch goes faster than many short ones.
     for (std::size_t k = 0; k < text.Runs.size();) {
@@ -34,7 +36,9 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
         if (from >= to) continue;
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(first.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
-        uint32_t* dst = target.Pixels.data() + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
+        DrawAccess::Mark(target, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to - from), 1);
+        if (pixels == nullptr) pixels = DrawAccess::Pixels(target);
+        uint32_t* dst = pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
         BlendRow(dst, alpha, static_cast<int>(to - from), rgb);
     }
 }

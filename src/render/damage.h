@@ -1,0 +1,64 @@
+#pragma once
+// Where a picture may hold pixels other than black, kept by the drawing operations so that a
+// clear and a whole-surface copy touch only the parts that were drawn on. The record may claim
+// more than was drawn, never less: outside it every pixel is black.
+#include <cstdint>
+#include <vector>
+
+#include "render/image.h"
+
+namespace nova {
+
+struct DrawAccess {
+    static constexpr int ChunkPixels = 16;                 // columns per bit of a row's record
+    static constexpr int MaxTrackedWidth = 32 * ChunkPixels;  // wider pictures always count whole
+
+    // The pixels for a drawing operation, which marks what it writes itself.
+    static uint32_t* Pixels(Image& img) { return img.Pixels.Own().pixels.data(); }
+
+    // True while the record is kept; false when any pixel may be set (written by hand, never
+    // cleared, too wide, or resized behind the record's back).
+    static bool Tracked(const Image& img) {
+        const PixelBuffer::Store& s = *img.Pixels.store_;
+        return !s.everything && img.Width <= MaxTrackedWidth &&
+               s.rowChunks.size() == static_cast<std::size_t>(img.Height) &&
+               s.pixels.size() == static_cast<std::size_t>(img.Width) * static_cast<std::size_t>(img.Height);
+    }
+
+    // Records that the rectangle may now hold colour; the parts outside the picture are ignored.
+    static void Mark(Image& img, int x, int y, int w, int h) {
+        if (!Tracked(img)) return;
+        const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+        const long long right = static_cast<long long>(x) + w, bottom = static_cast<long long>(y) + h;
+        const int r = right > img.Width ? img.Width : static_cast<int>(right);
+        const int b = bottom > img.Height ? img.Height : static_cast<int>(bottom);
+        if (left >= r || top >= b) return;
+        const uint32_t bits = ChunkBits(left, r);
+        std::vector<uint32_t>& rows = img.Pixels.Own().rowChunks;
+        for (int row = top; row < b; ++row) rows[static_cast<std::size_t>(row)] |= bits;
+    }
+
+    // Bits of the chunks that columns [from, to) touch (0 <= from < to <= MaxTrackedWidth).
+    static uint32_t ChunkBits(int from, int to) {
+        const unsigned first = static_cast<unsigned>(from) / ChunkPixels;
+        const unsigned last = static_cast<unsigned>(to - 1) / ChunkPixels;
+        return static_cast<uint32_t>((last >= 31 ? ~0u : (2u << last) - 1u) & ~((1u << first) - 1u));
+    }
+
+    static void Clear(Image& img);
+    // Rows [sy, sy + rows) of `src` onto rows [y, y + rows) of `dst`, both as wide and both
+    // rectangles inside their pictures; `dst` is another picture than `src`. All of a picture
+    // onto one of the same size shares the source's pixels.
+    static void CopyRows(Image& dst, int y, const Image& src, int sy, int rows);
+    // True while the two pictures show one store of pixels.
+    static bool SharePixels(const Image& a, const Image& b) { return a.Pixels.store_ == b.Pixels.store_; }
+
+    // How many 32-pixel chunks of rows the record holds (every chunk of the picture when it is
+    // not kept): what the next clear will touch.
+    static int RecordedChunks(const Image& img);
+
+private:
+    static void StartRecord(const Image& img, PixelBuffer::Store& s);
+};
+
+}  // namespace nova
