@@ -36,9 +36,10 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out) {
     stbi_uc* rgb = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
     if (rgb == nullptr) return false;
     Image img(w, h);
+    uint32_t* pixels = img.Pixels.data();
     for (std::size_t i = 0; i < img.Pixels.size(); ++i) {
         const stbi_uc* p = rgb + i * 3;
-        img.Pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     }
     stbi_image_free(rgb);
     out = std::move(img);

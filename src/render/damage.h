@@ -45,6 +45,12 @@ struct DrawAccess {
         return static_cast<uint32_t>((last >= 31 ? ~0u : (2u << last) - 1u) & ~((1u << first) - 1u));
     }
 
+    // The record of one row: bit c set where columns [16c, 16c + 16) may hold colour; every bit
+    // when the picture's record is not kept. For readers that want only what may have changed.
+    static uint32_t RowChunks(const Image& img, int row) {
+        return Tracked(img) ? img.Pixels.store_->rowChunks[static_cast<std::size_t>(row)] : ~0u;
+    }
+
     static void Clear(Image& img);
     // Rows [sy, sy + rows) of `src` onto rows [y, y + rows) of `dst`, both as wide and both
     // rectangles inside their pictures; `dst` is another picture than `src`. All of a picture

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "render/stamps.h"
 
 namespace nova {
 namespace {
@@ -157,6 +158,46 @@ TEST_F(SdlPlatformTest, ShownFrameReachesTheClientAreaBelowTheMenuBarAtTheNextMe
     EXPECT_EQ(shown.At(240, top + 480) & 0xFFFFFF, 0u) << "below MSCREEN the client area is black";
     EXPECT_EQ(shown.At(0, top + 498) & 0xFFFFFF, 0u);
     EXPECT_EQ(shown.At(475, top / 2) & 0xFFFFFF, 0xF0F0F0u) << "the bar is light grey";
+}
+
+// Frames drawn by the drawing operations carry a record of what they drew, and the window puts
+// back only what may have changed: a box that moves leaves nothing behind, and a menu that
+// covered the picture is painted over whole once it closes.
+TEST_F(SdlPlatformTest, TheWindowShowsEachFrameExactlyThoughOnlyChangesArePutBack) {
+    const int top = platform->MenuBarHeight();
+    platform->SetClientSize(480, 499);
+    platform->ShowWindow();
+    Image frame(SurfaceSize, SurfaceSize);
+    const auto show = [&](auto draw) {
+        ClearImage(frame);
+        draw();
+        platform->ShowFrame(frame);
+        platform->ProcessMessages();
+        Image shown;
+        EXPECT_TRUE(platform->ReadWindowPixels(shown));
+        return shown;
+    };
+    Image shown = show([&] { FillBox(frame, 100, 100, 149, 149, 0xFF0000u); });
+    EXPECT_EQ(shown.At(120, top + 120) & 0xFFFFFF, 0xFF0000u);
+
+    shown = show([&] {
+        FillBox(frame, 300, 300, 319, 319, 0x00FF00u);
+        FillBox(frame, 20, 20, 60, 60, 0x0000FFu);
+    });
+    EXPECT_EQ(shown.At(120, top + 120) & 0xFFFFFF, 0u) << "the box of the frame before is gone";
+    EXPECT_EQ(shown.At(149, top + 149) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.At(310, top + 310) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown.At(40, top + 40) & 0xFFFFFF, 0x0000FFu);
+
+    Click(30, 10);  // 難易度: its menu drops over the blue box
+    Later esc{Tap(SDL_SCANCODE_ESCAPE)};
+    PushAfter(esc, 200);
+    platform->ProcessMessages();
+    platform->ShowFrame(frame);  // the same frame again: nothing in it changed
+    platform->ProcessMessages();
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(40, top + 40) & 0xFFFFFF, 0x0000FFu) << "the menu's place shows the picture again";
+    EXPECT_EQ(shown.At(310, top + 310) & 0xFFFFFF, 0x00FF00u);
 }
 
 // The dummy desktop is 1024x768 and cannot switch to 640x480: the 640x480 layout (MSCREEN at x 80)

@@ -206,14 +206,18 @@ void SdlPlatform::Impl::SizeWindow() {
 
 void SdlPlatform::Impl::OpenMenuBar() {
     gui.Open(screen.Window(), screen.Renderer(), Font().FontFile(), sdl::MenuBar::FontPx, MenuTexts());
+    // Menus and dialogs lie over the picture; so does the bar in full screen, where the picture
+    // starts at the top.
     screen.SetOverlay([this] {
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
-        } else if (BarShown()) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
-            gui.DrawStrip(w, sdl::MenuBar::Height);
+            return true;
         }
+        if (!BarShown()) return false;
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
+        gui.DrawStrip(w, sdl::MenuBar::Height);
+        return fullScreen;
     });
     PlaceScreen();
 }

@@ -2,7 +2,12 @@
 
 #include <SDL_syswm.h>
 
+#include "render/damage.h"
+
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 
 namespace nova::sdl {
@@ -136,11 +141,23 @@ bool SdlScreen::RendersOnTheProcessor() const {
 #endif
 }
 
+// A copy of a picture shares its pixels until either side draws, so keeping the frame costs
+// nothing; what it changes is noted from the drawing record of the old frame and the new.
 void SdlScreen::TakeFrame(const Image& frame) {
-    frame_.Width = frame.Width;
-    frame_.Height = frame.Height;
-    frame_.Pixels.assign(frame.Pixels.begin(), frame.Pixels.end());
+    NoteChangedRows(frame);
+    frame_ = frame;
     frameNew_ = true;
+}
+
+void SdlScreen::NoteChangedRows(const Image& next) {
+    if (changedAll_) return;
+    if (next.Width != frame_.Width || next.Height != frame_.Height ||
+        changedRows_.size() != static_cast<std::size_t>(next.Height)) {
+        changedAll_ = true;
+        return;
+    }
+    for (int y = 0; y < next.Height; ++y)
+        changedRows_[static_cast<std::size_t>(y)] |= DrawAccess::RowChunks(frame_, y) | DrawAccess::RowChunks(next, y);
 }
 
 void SdlScreen::LoseTexture() {
@@ -162,7 +179,7 @@ bool SdlScreen::Upload() {
         // Every pixel becomes a sharp square at any whole scale: the renderer does the scaling.
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
-    return SDL_UpdateTexture(texture_, nullptr, frame_.Pixels.data(), frame_.Width * 4) == 0;
+    return SDL_UpdateTexture(texture_, nullptr, std::as_const(frame_).Pixels.data(), frame_.Width * 4) == 0;
 }
 
 bool SdlScreen::Present() {
@@ -182,14 +199,15 @@ bool SdlScreen::Present() {
     if (surface != nullptr) {
         // The black around the picture stays as it was painted until the window's pixels are
         // made anew (a new size, a new layout).
-        if (surface != directSurface_ || !directClean_) {
+        const bool fresh = surface != directSurface_ || !directClean_;
+        if (fresh) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
             SDL_RenderFlush(renderer_);
             directSurface_ = surface;
             directClean_ = true;
         }
-        CopyFrameInto(surface);  // every time: a menu or dialog may have covered part of it
+        CopyFrameInto(surface, fresh || overlayOnPicture_);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -199,7 +217,7 @@ bool SdlScreen::Present() {
             if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         }
     }
-    if (overlay_) overlay_();
+    overlayOnPicture_ = overlay_ && overlay_();
     SDL_RenderPresent(renderer_);
     ++presents_;
     return true;
@@ -221,17 +239,36 @@ SDL_Surface* SdlScreen::DirectSurface() {
     return surface;
 }
 
-void SdlScreen::CopyFrameInto(SDL_Surface* surface) {
+// Only the parts of rows that may have changed since the frame last put there, unless the
+// window's pixels are new or something else was drawn over the picture.
+void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole) {
     const PixelRect r = PictureRect();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(frame_.Width) * 4;
+    const int w = frame_.Width;
+    whole = whole || changedAll_ || changedRows_.size() != static_cast<std::size_t>(frame_.Height);
     auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.Y) * surface->pitch +
                   static_cast<std::ptrdiff_t>(r.X) * 4;
-    const uint32_t* from = frame_.Pixels.data();
-    for (int y = 0; y < frame_.Height; ++y)
-        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                    from + static_cast<std::ptrdiff_t>(y) * frame_.Width, rowBytes);
+    const uint32_t* from = std::as_const(frame_).Pixels.data();  // read only: the frame's record stays
+    for (int y = 0; y < frame_.Height; ++y) {
+        auto* to = reinterpret_cast<uint32_t*>(first + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        const uint32_t* row = from + static_cast<std::ptrdiff_t>(y) * w;
+        if (whole) {
+            std::memcpy(to, row, static_cast<std::size_t>(w) * 4);
+            continue;
+        }
+        uint32_t bits = changedRows_[static_cast<std::size_t>(y)];
+        while (bits != 0) {
+            const int c = std::countr_zero(bits);
+            const int n = std::countr_one(bits >> c);
+            bits = c + n >= 32 ? 0u : bits & (~0u << (c + n));
+            const int x0 = c * DrawAccess::ChunkPixels;
+            const int x1 = std::min((c + n) * DrawAccess::ChunkPixels, w);
+            if (x0 < x1) std::memcpy(to + x0, row + x0, static_cast<std::size_t>(x1 - x0) * 4);
+        }
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    changedRows_.assign(static_cast<std::size_t>(frame_.Height), 0);
+    changedAll_ = false;
 }
 
 bool SdlScreen::ReadPixels(Image& out) {

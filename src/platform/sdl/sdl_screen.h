@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/scaling.h"
@@ -35,8 +36,9 @@ public:
         repaint_ = true;
         directClean_ = false;
     }
-    // Drawn over the picture at every present (the menu bar and dialogs).
-    void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
+    // Drawn over the picture at every present (the menu bar and dialogs); says whether it drew
+    // on the picture itself, which then has to be put back whole at the next present.
+    void SetOverlay(std::function<bool()> draw) { overlay_ = std::move(draw); }
     void LoseTexture();                     // the renderer lost its textures: make them anew
     // Uploads a new frame and presents, only when there is a new frame or a repaint is due.
     bool Present();
@@ -68,7 +70,8 @@ private:
     void ApplyFullScreen();
     bool Upload();
     SDL_Surface* DirectSurface();
-    void CopyFrameInto(SDL_Surface* surface);
+    void CopyFrameInto(SDL_Surface* surface, bool whole);
+    void NoteChangedRows(const Image& next);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -81,13 +84,18 @@ private:
     // the picture is painted there.
     SDL_Surface* directSurface_ = nullptr;
     bool directClean_ = false;
+    bool overlayOnPicture_ = false;  // the last present drew a menu, a dialog or the bar on it
     // pixels: the game's client area, where MSCREEN sits in it, and the rows above it (the bar)
     int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
     Uint32 centreUntil_ = 0;  // SDL ticks: until then a frame that turns up re-centres the window
     int presents_ = 0;
-    std::function<void()> overlay_;
+    std::function<bool()> overlay_;
+    // Where the frame in the window's pixels may differ from frame_, per row as in the drawing
+    // record (render/damage.h), or everywhere.
+    std::vector<uint32_t> changedRows_;
+    bool changedAll_ = true;
 };
 
 }  // namespace nova::sdl
