@@ -1,6 +1,6 @@
 #pragma once
 // Where a picture may hold pixels other than black, kept by the drawing operations so that a
-// clear and a whole-surface copy touch only the parts that were drawn on. The record may claim
+// clear, and a copy of whole rows, touch only the parts that were drawn on. The record may claim
 // more than was drawn, never less: outside it every pixel is black.
 #include <cstdint>
 #include <vector>
@@ -59,7 +59,7 @@ struct DrawAccess {
     // True while the two pictures show one store of pixels.
     static bool SharePixels(const Image& a, const Image& b) { return a.Pixels.store_ == b.Pixels.store_; }
 
-    // How many 32-pixel chunks of rows the record holds (every chunk of the picture when it is
+    // How many chunks of rows (ChunkPixels wide) the record holds (every chunk of the picture when it is
     // not kept): what the next clear will touch.
     static int RecordedChunks(const Image& img);
 

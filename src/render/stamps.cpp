@@ -106,6 +106,7 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
     if (sheet.Width != mask.Width || sheet.Height != mask.Height || sheet.Empty() || sheet.Width > 65535)
         return shape;
     constexpr int ShortGap = 8;  // pixels
+    constexpr int MinSpan = 8;   // pixels: one vector of the widest path
     shape.RowFirst.push_back(0);
     for (int y = 0; y < sheet.Height; ++y) {
         int x = 0;
@@ -118,7 +119,13 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
                 else ++gap;
             }
             x = to;
-            shape.Spans.push_back({static_cast<uint16_t>(from), static_cast<uint16_t>(to), 0});
+            // A span shorter than one vector takes ground pixels on either side into it (they
+            // change nothing, even twice): the stamps then never fall back to single pixels.
+            // Spans lie at least ShortGap apart, so the widening never reaches another's pixels.
+            const int wide = std::min(MinSpan, sheet.Width);
+            const int padTo = std::min(std::max(to, from + wide), sheet.Width);
+            const int padFrom = std::min(from, padTo - wide);
+            shape.Spans.push_back({static_cast<uint16_t>(padFrom), static_cast<uint16_t>(padTo), 0});
         }
         shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
     }

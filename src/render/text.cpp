@@ -12,6 +12,26 @@
 
 namespace nova {
 
+namespace {
+
+// Where the runs of the row of run `k` end. A row of a long text has dozens of runs: steps of
+// growing length, then halving, find the end in a few looks instead of one look per run.
+std::size_t RowEnd(const std::vector<CoverageRun>& runs, std::size_t k) {
+    const int y = runs[k].Y;
+    std::size_t inRow = k, step = 1;
+    while (inRow + step < runs.size() && runs[inRow + step].Y == y) {
+        inRow += step;
+        step *= 2;
+    }
+    const auto beyond = runs.begin() + static_cast<std::ptrdiff_t>(std::min(inRow + step, runs.size()));
+    return static_cast<std::size_t>(
+        std::upper_bound(runs.begin() + static_cast<std::ptrdiff_t>(inRow), beyond, y,
+                         [](int row, const CoverageRun& r) { return row < r.Y; }) -
+        runs.begin());
+}
+
+}  // namespace
+
 void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
               int italic) {
     const TextCoverage& text = g.platform.Font().Render(utf8, size, italic == 1);
@@ -24,8 +44,7 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
     // between changes nothing, and one long stretch goes faster than many short ones.
     for (std::size_t k = 0; k < text.Runs.size();) {
         const CoverageRun& first = text.Runs[k];
-        std::size_t next = k + 1;
-        while (next < text.Runs.size() && text.Runs[next].Y == first.Y) ++next;
+        const std::size_t next = RowEnd(text.Runs, k);
         const CoverageRun& last = text.Runs[next - 1];
         k = next;
         const long long row = top + first.Y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <vector>
 #include <functional>
 
 #include "platform/png_decode.h"
@@ -147,6 +148,38 @@ TEST(StampTest, StampsThatSkipTheGroundGiveTheSameResult) {
     StampWhiteGround(whole, 0, 0, 64, 20, sheet, mask, 0, 0);
     StampWhiteGround(other, 0, 0, 64, 20, sheet, mask, 0, 0, empty);
     EXPECT_EQ(whole.Pixels, other.Pixels);
+}
+
+// Lone pixels of a sheet a gap of ground apart, near both edges and on sheets narrower than a
+// vector: whatever the shape's spans take in around them, the stamp comes out as the whole one.
+TEST(StampTest, LonePixelsNearTheEdgesStampAsTheWholeRectangle) {
+    const struct { int width; std::vector<int> shapeColumns; } rows[] = {
+        {5, {2}}, {7, {0, 6}}, {20, {0, 9, 19}}, {20, {10, 19}}, {24, {3, 12, 23}}, {9, {8}}, {40, {30, 39}}};
+    for (bool white : {true, false})
+        for (const auto& row : rows) {
+            Image sheet = Pattern(row.width, 2, 21), mask = Pattern(row.width, 2, 22);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < row.width; ++x) {
+                    const bool inShape = std::find(row.shapeColumns.begin(), row.shapeColumns.end(), x) != row.shapeColumns.end();
+                    if (inShape) continue;
+                    sheet.At(x, y) = white ? 0xFFFFFFu : 0u;
+                    mask.At(x, y) = white ? 0u : 0xFFFFFFu;
+                }
+            const SheetShape shape = white ? FindWhiteGroundShape(sheet, mask) : FindBlackGroundShape(sheet, mask);
+            for (int x : {0, -3, 50 - row.width}) {
+                const Image base = Pattern(50, 4, 23);
+                Image whole = base, skipping = base;
+                if (white) {
+                    StampWhiteGround(whole, x, 1, row.width, 2, sheet, mask, 0, 0);
+                    StampWhiteGround(skipping, x, 1, row.width, 2, sheet, mask, 0, 0, shape);
+                } else {
+                    StampBlackGround(whole, x, 1, row.width, 2, sheet, mask, 0, 0);
+                    StampBlackGround(skipping, x, 1, row.width, 2, sheet, mask, 0, 0, shape);
+                }
+                ASSERT_EQ(whole.Pixels, skipping.Pixels) << (white ? "white" : "black") << " ground, width "
+                                                         << row.width << ", at " << x;
+            }
+        }
 }
 
 TEST(StampTest, EmptySheetsDrawNothing) {
