@@ -92,9 +92,16 @@ void SdlJoysticks::Start(const std::filesystem::path& mappings) {
         SDL_GameControllerAddMappingsFromFile(mappings.string().c_str());  // a bad line is skipped by SDL
 }
 
+// The title asks at every frame; looking for devices plugged in or out (a poll of the system's
+// device list) is done a few times a second, which no player can tell from every frame.
 int SdlJoysticks::Count() {
     if (!Started()) return 0;
-    SDL_JoystickUpdate();  // also looks for devices plugged in or out since the last look
+    const Uint32 now = SDL_GetTicks();
+    if (!looked_ || SDL_TICKS_PASSED(now, lastLook_ + DeviceLookMs)) {
+        SDL_JoystickUpdate();
+        lastLook_ = now;
+        looked_ = true;
+    }
     return std::max(0, SDL_NumJoysticks());
 }
 

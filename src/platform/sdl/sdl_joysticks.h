@@ -38,6 +38,9 @@ private:
         SDL_GameController* Pad = nullptr;  // set when the database knows the device
     };
     Device* Get(int id);
+    static constexpr Uint32 DeviceLookMs = 250;
+    Uint32 lastLook_ = 0;
+    bool looked_ = false;
     std::map<int, Device> open_;  // by device index, kept open once opened
 };
 
