@@ -152,33 +152,39 @@ ImGuiLayer::~ImGuiLayer() {
     ImGui::DestroyContext();
 }
 
-bool ImGuiLayer::Open(SDL_Window* window, SDL_Renderer* renderer, const std::string& fontFile, float fontPx,
-                      const std::vector<std::string>& texts) {
-    if (open_ || window == nullptr || renderer == nullptr) return open_;
+void AtlasDeleter::operator()(ImFontAtlas* atlas) const { IM_DELETE(atlas); }
+
+MenuAtlas ImGuiLayer::BuildAtlas(const std::string& fontFile, float fontPx, const std::vector<std::string>& texts) {
+    MenuAtlas atlas(IM_NEW(ImFontAtlas)());
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(atlas->GetGlyphRangesDefault());
+    for (const auto& t : texts) builder.AddText(t.c_str());
+    builder.AddChar(0xFF5E);  // full-width tilde
+    builder.AddChar(0x3000);  // ideographic space
+    ImVector<ImWchar> ranges;  // read while the atlas is built, not after
+    builder.BuildRanges(&ranges);
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    if (!AddMenuFont(*atlas, fontFile, fontPx, config, ranges.Data)) {
+        atlas->AddFontDefault();  // ASCII only, but the menus still work
+        atlas->Build();
+    }
+    return atlas;
+}
+
+bool ImGuiLayer::Open(SDL_Window* window, SDL_Renderer* renderer, MenuAtlas atlas) {
+    if (open_ || window == nullptr || renderer == nullptr || atlas == nullptr) return open_;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    atlas_ = std::move(atlas);
+    ImGui::CreateContext(atlas_.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of the menus is remembered between runs
     io.LogFilename = nullptr;
     // The game shows and hides the pointer itself (Tab, full screen).
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     io.ConfigInputTextCursorBlink = false;  // a blinking caret would need frames of its own
-
-    ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    for (const auto& t : texts) builder.AddText(t.c_str());
-    builder.AddChar(0xFF5E);  // full-width tilde
-    builder.AddChar(0x3000);  // ideographic space
-    ImVector<ImWchar> ranges;
-    builder.BuildRanges(&ranges);
-    ranges_.assign(ranges.begin(), ranges.end());
-    ImFontConfig config;
-    config.OversampleH = 2;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    if (!AddMenuFont(*io.Fonts, fontFile, fontPx, config, ranges_.data())) {
-        io.Fonts->AddFontDefault();  // ASCII only, but the menus still work
-    }
     ApplyDesktopStyle();
     if (!ImGui_ImplSDL2_InitForSDLRenderer(window)) {
         ImGui::DestroyContext();

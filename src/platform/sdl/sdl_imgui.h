@@ -5,22 +5,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct ImFontAtlas;
+
 namespace nova::sdl {
+
+struct AtlasDeleter {
+    void operator()(ImFontAtlas* atlas) const;
+};
+using MenuAtlas = std::unique_ptr<ImFontAtlas, AtlasDeleter>;
 
 class ImGuiLayer {
 public:
+    // The menus' glyphs at `fontPx` from `fontFile`: every character of `texts` (the strings the
+    // menus and dialogs can show) beside ASCII, for typing; ImGui's own ASCII face when the file
+    // cannot be used. Needs no window and no ImGui context, so it can be made on another thread
+    // while the window opens, as long as no context is created meanwhile.
+    static MenuAtlas BuildAtlas(const std::string& fontFile, float fontPx, const std::vector<std::string>& texts);
+
     ImGuiLayer() = default;
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
-    // `texts` are every string the menus and dialogs can show: the atlas holds their glyphs
-    // (beside ASCII, for typing). False when ImGui could not start; the window then has no menu.
-    bool Open(SDL_Window* window, SDL_Renderer* renderer, const std::string& fontFile, float fontPx,
-              const std::vector<std::string>& texts);
+    // False when ImGui could not start; the window then has no menu.
+    bool Open(SDL_Window* window, SDL_Renderer* renderer, MenuAtlas atlas);
     bool IsOpen() const { return open_; }
 
     // Hands one event to ImGui. Mouse and keyboard events count as input.
@@ -42,7 +54,7 @@ private:
     SDL_Texture* strip_ = nullptr;
     int stripWidth_ = 0, stripHeight_ = 0;
     bool stripStale_ = true;
-    std::vector<uint16_t> ranges_;  // glyph ranges; ImGui reads them while it builds the atlas
+    MenuAtlas atlas_;  // the context's font atlas, owned here
     uint64_t lastLook_ = 0;
     bool pointerInside_ = false;  // by the window's enter and leave events
 };

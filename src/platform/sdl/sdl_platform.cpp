@@ -4,9 +4,11 @@
 #include <time.h>
 
 #include <cstring>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/font.h"
@@ -178,6 +180,19 @@ struct SdlPlatform::Impl {
         if (!font) font = std::make_unique<FontRasterizer>();
         return *font;
     }
+    // The game's face and the menus' atlas made from it, on a thread of their own while SDL
+    // opens the display and the window (FreeType and ImGui's atlas need neither); taken by
+    // OpenMenuBar, which makes them itself when the thread could not start.
+    std::future<sdl::MenuAtlas> menuAtlas;
+    void StartMenuAtlas() {
+        try {
+            menuAtlas = std::async(std::launch::async, [this] { return MakeMenuAtlas(Font()); });
+        } catch (const std::system_error&) {
+        }
+    }
+    static sdl::MenuAtlas MakeMenuAtlas(FontRasterizer& font) {
+        return sdl::ImGuiLayer::BuildAtlas(font.FontFile(), sdl::MenuBar::FontPx, MenuTexts());
+    }
 };
 
 void SetSdlVerbose(bool verbose) { verboseAsked = verbose; }
@@ -205,7 +220,15 @@ void SdlPlatform::Impl::SizeWindow() {
 }
 
 void SdlPlatform::Impl::OpenMenuBar() {
-    gui.Open(screen.Window(), screen.Renderer(), Font().FontFile(), sdl::MenuBar::FontPx, MenuTexts());
+    sdl::MenuAtlas atlas;
+    if (menuAtlas.valid()) {
+        try {
+            atlas = menuAtlas.get();
+        } catch (const std::exception&) {
+        }
+    }
+    if (!atlas) atlas = MakeMenuAtlas(Font());
+    gui.Open(screen.Window(), screen.Renderer(), std::move(atlas));
     // Menus and dialogs lie over the picture; so does the bar in full screen, where the picture
     // starts at the top.
     screen.SetOverlay([this] {
@@ -233,6 +256,7 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     if (verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     else SkipUnreachableWayland();
     SkipComposeTable();
+    impl_->StartMenuAtlas();
     const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
     // No SDL timers are used (the clock is SDL_GetTicks), so SDL's timer thread is not started.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
