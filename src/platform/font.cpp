@@ -116,13 +116,36 @@ void ReportMissingFont() {
                  looked.c_str());
 }
 
-std::string CacheKey(std::string_view utf8, int size, bool italic) {
-    std::string key(utf8);
-    key += '\0';
-    key += std::to_string(size);
-    key += italic ? 'i' : 'u';
-    return key;
-}
+// The cache's key: a text at a size and slant. Looked up by a view of it, so that finding a text
+// drawn again (every text, every frame) builds no string.
+struct TextKeyView {
+    std::string_view Text;
+    int Size;
+    bool Italic;
+};
+struct TextKey {
+    std::string Text;
+    int Size;
+    bool Italic;
+    operator TextKeyView() const { return {Text, Size, Italic}; }
+};
+struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextKeyView& k) const {
+        return std::hash<std::string_view>{}(k.Text) ^ (static_cast<std::size_t>(k.Size) * 2 + (k.Italic ? 1 : 0)) * 0x9E3779B97F4A7C15ull;
+    }
+    std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView(k)); }
+};
+struct TextKeyEqual {
+    using is_transparent = void;
+    static bool Same(const TextKeyView& a, const TextKeyView& b) {
+        return a.Size == b.Size && a.Italic == b.Italic && a.Text == b.Text;
+    }
+    bool operator()(const TextKeyView& a, const TextKeyView& b) const { return Same(a, b); }
+    bool operator()(const TextKey& a, const TextKeyView& b) const { return Same(a, b); }
+    bool operator()(const TextKeyView& a, const TextKey& b) const { return Same(a, b); }
+    bool operator()(const TextKey& a, const TextKey& b) const { return Same(a, b); }
+};
 
 // The coverage of a rendered line and its covered stretches.
 TextCoverage CoverageOf(SDL_Surface* rendered) {
@@ -158,7 +181,7 @@ struct FontRasterizer::Impl {
     int faceIndex = 0;
     unsigned widthDpi = HeightDpi;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;  // by (size, italic): a style change flushes SDL_ttf's cache
-    std::unordered_map<std::string, TextCoverage> cache;
+    std::unordered_map<TextKey, TextCoverage, TextKeyHash, TextKeyEqual> cache;
     TextCoverage empty;
 
     ~Impl() {
@@ -216,8 +239,7 @@ bool FontRasterizer::Available() const { return impl_->ttfReady && !impl_->file.
 
 const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool italic) {
     if (utf8.empty() || size < 1 || size > MaxTextSize) return impl_->empty;
-    std::string key = CacheKey(utf8, size, italic);
-    if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+    if (auto it = impl_->cache.find(TextKeyView{utf8, size, italic}); it != impl_->cache.end()) return it->second;
     if (impl_->cache.size() >= MaxCachedTexts) impl_->cache.clear();
 
     TextCoverage coverage;
@@ -230,7 +252,7 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
             SDL_FreeSurface(rendered);
         }
     }
-    return impl_->cache.emplace(std::move(key), std::move(coverage)).first->second;
+    return impl_->cache.emplace(TextKey{std::string(utf8), size, italic}, std::move(coverage)).first->second;
 }
 
 bool FontRasterizer::HasGlyph(char32_t codePoint) const {
