@@ -1,6 +1,7 @@
 // The SDL side of the platform door, run on SDL's dummy video and audio drivers: no X server,
 // the software renderer (whose picture can be read back) and an audio device that plays nowhere.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/stamps.h"
 
@@ -524,6 +526,27 @@ TEST_F(SdlPlatformTest, IdleSleepsAboutAsLongAsAskedAndNeverMuchLonger) {
             EXPECT_GE(static_cast<uint32_t>(platform->Clock() - ticks0), ms - 1) << "Idle(" << ms << ") ended early";
         }
     }
+}
+
+// On X the wait sleeps on the display's socket: it ends at the deadline, not before, and at once
+// when the socket has something to read. A pipe stands in for the socket here.
+TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheSocketSpeaks) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    for (uint32_t ms : {1u, 5u, 30u}) {
+        platform->ProcessMessages();
+        const uint32_t ticks0 = sdl::ClockMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        sdl::IdleFor(ms, fds[0]);
+        EXPECT_GE(static_cast<uint32_t>(sdl::ClockMs() - ticks0), ms) << "IdleFor(" << ms << ") ended early";
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(ms + 200)) << "IdleFor(" << ms << ")";
+    }
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    sdl::IdleFor(5000, fds[0]);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(2500)) << "the socket had something to read";
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(SdlPlatformTest, IdleReturnsEarlyWhenAnEventIsWaiting) {
