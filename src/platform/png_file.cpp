@@ -1,4 +1,4 @@
-// Writing a picture to a file, whichever encoder the build has (SDL2_image on the desktop).
+// Writing a picture to a file, through the build's PNG encoder (stb_image_write).
 #include <fstream>
 
 #include "platform/png_decode.h"
