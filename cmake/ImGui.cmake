@@ -20,5 +20,12 @@ set_source_files_properties(${NOVA_IMGUI_SDLRENDERER_SOURCE} PROPERTIES
   COMPILE_OPTIONS "-w"
   INCLUDE_DIRECTORIES "${IMGUI_INCLUDE_DIRS};${NOVA_IMGUI_BACKENDS_DIR}")
 target_sources(novaray_sdl PRIVATE ${NOVA_IMGUI_SDLRENDERER_SOURCE})
-target_include_directories(novaray_sdl PRIVATE ${IMGUI_INCLUDE_DIRS})
-target_link_libraries(novaray_sdl PUBLIC PkgConfig::IMGUI)
+target_include_directories(novaray_sdl PUBLIC ${IMGUI_INCLUDE_DIRS})
+# ImGui makes its atlas with stb_truetype and stb_rect_pack, which Debian's package takes from the
+# shared libstb. They are compiled in instead and linked right after ImGui: one library fewer to
+# load, and keep resident, at every start.
+find_library(NOVA_IMGUI_LIBRARY imgui HINTS ${IMGUI_LIBRARY_DIRS} REQUIRED)
+add_library(nova_imgui_stb STATIC ${CMAKE_SOURCE_DIR}/src/platform/sdl/imgui_stb.cpp)
+target_include_directories(nova_imgui_stb SYSTEM PRIVATE ${NOVA_STB_INCLUDE})
+target_compile_options(nova_imgui_stb PRIVATE -w)
+target_link_libraries(novaray_sdl PUBLIC ${NOVA_IMGUI_LIBRARY} nova_imgui_stb)
