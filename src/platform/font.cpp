@@ -252,6 +252,7 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
             SDL_FreeSurface(rendered);
         }
     }
+    IndexRows(coverage);
     return impl_->cache.emplace(TextKey{std::string(utf8), size, italic}, std::move(coverage)).first->second;
 }
 

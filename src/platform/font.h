@@ -16,12 +16,29 @@ struct CoverageRun {
     bool Solid = false;
 };
 
+// Columns [From, To) of row Y hold every pixel a text paints in that row.
+struct CoveredRow {
+    int Y = 0, From = 0, To = 0;
+};
+
 // Coverage of one rendered line: 0 = background, 255 = full glyph; the cell's top-left is (0, 0).
 struct TextCoverage {
     int Width = 0, Height = 0;
-    std::vector<uint8_t> Alpha;    // Width x Height, row by row
+    std::vector<uint8_t> Alpha;     // Width x Height, row by row
     std::vector<CoverageRun> Runs;  // the covered stretches, row by row, left to right
+    std::vector<CoveredRow> Rows;   // each row's extent, from Runs (IndexRows): what drawing walks
 };
+
+// Fills `Rows` from `Runs`, once per rendered text rather than at every drawing of it.
+inline void IndexRows(TextCoverage& text) {
+    text.Rows.clear();
+    for (const CoverageRun& run : text.Runs) {
+        if (!text.Rows.empty() && text.Rows.back().Y == run.Y)
+            text.Rows.back().To = run.X + run.Length;
+        else
+            text.Rows.push_back({run.Y, run.X, run.X + run.Length});
+    }
+}
 
 class FontRasterizer {
 public:

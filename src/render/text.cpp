@@ -12,48 +12,24 @@
 
 namespace nova {
 
-namespace {
-
-// Where the runs of the row of run `k` end. A row of a long text has dozens of runs: steps of
-// growing length, then halving, find the end in a few looks instead of one look per run.
-std::size_t RowEnd(const std::vector<CoverageRun>& runs, std::size_t k) {
-    const int y = runs[k].Y;
-    std::size_t inRow = k, step = 1;
-    while (inRow + step < runs.size() && runs[inRow + step].Y == y) {
-        inRow += step;
-        step *= 2;
-    }
-    const auto beyond = runs.begin() + static_cast<std::ptrdiff_t>(std::min(inRow + step, runs.size()));
-    return static_cast<std::size_t>(
-        std::upper_bound(runs.begin() + static_cast<std::ptrdiff_t>(inRow), beyond, y,
-                         [](int row, const CoverageRun& r) { return row < r.Y; }) -
-        runs.begin());
-}
-
-}  // namespace
-
 void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
               int italic) {
     const TextCoverage& text = g.platform.Font().Render(utf8, size, italic == 1);
-    if (text.Runs.empty()) return;
+    if (text.Rows.empty()) return;
     const uint32_t rgb = PaletteColour(colour);
     const long long left = x, top = y;
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
     uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
     // Row by row, from the first covered pixel to the last: painting the uncovered pixels in
     // between changes nothing, and one long stretch goes faster than many short ones.
-    for (std::size_t k = 0; k < text.Runs.size();) {
-        const CoverageRun& first = text.Runs[k];
-        const std::size_t next = RowEnd(text.Runs, k);
-        const CoverageRun& last = text.Runs[next - 1];
-        k = next;
-        const long long row = top + first.Y;
+    for (const CoveredRow& covered : text.Rows) {
+        const long long row = top + covered.Y;
         if (row < 0 || row >= target.Height) continue;
         // The part of the row that lies on the surface.
-        const long long from = std::max<long long>(left + first.X, 0);
-        const long long to = std::min<long long>(left + last.X + last.Length, target.Width);
+        const long long from = std::max<long long>(left + covered.From, 0);
+        const long long to = std::min<long long>(left + covered.To, target.Width);
         if (from >= to) continue;
-        const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(first.Y) * text.Width +
+        const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(covered.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
         DrawAccess::Mark(target, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to - from), 1);
         if (pixels == nullptr) pixels = DrawAccess::Pixels(target);

@@ -169,6 +169,7 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
     if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
     if (impl_->cache.size() >= MaxCachedTexts) impl_->cache.clear();
     TextCoverage coverage = impl_->Lay(CodePoints(utf8), size, italic);
+    IndexRows(coverage);
     return impl_->cache.emplace(std::move(key), std::move(coverage)).first->second;
 }
 
