@@ -529,22 +529,33 @@ TEST_F(SdlPlatformTest, IdleSleepsAboutAsLongAsAskedAndNeverMuchLonger) {
 }
 
 // On X the wait sleeps on the display's socket: it ends at the deadline, not before, and at once
-// when the socket has something to read. A pipe stands in for the socket here.
-TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheSocketSpeaks) {
+// when the socket has something to read, or when the display library holds events it has read
+// already. A pipe stands in for the socket here, and a count for the library's queue.
+TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheDisplaySpeaks) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
+    static int readAlready = 0;
+    sdl::DisplayLink link;
+    link.fd = fds[0];
+    link.queued = [](void*) { return readAlready; };
     for (uint32_t ms : {1u, 5u, 30u}) {
         platform->ProcessMessages();
         const uint32_t ticks0 = sdl::ClockMs();
         const auto t0 = std::chrono::steady_clock::now();
-        sdl::IdleFor(ms, fds[0]);
+        sdl::IdleFor(ms, link);
         EXPECT_GE(static_cast<uint32_t>(sdl::ClockMs() - ticks0), ms) << "IdleFor(" << ms << ") ended early";
         EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(ms + 200)) << "IdleFor(" << ms << ")";
     }
+    const auto waitsLong = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        sdl::IdleFor(5000, link);
+        return std::chrono::steady_clock::now() - t0 >= Ms(2500);
+    };
+    readAlready = 2;
+    EXPECT_FALSE(waitsLong()) << "the display library held events";
+    readAlready = 0;
     ASSERT_EQ(::write(fds[1], "x", 1), 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    sdl::IdleFor(5000, fds[0]);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(2500)) << "the socket had something to read";
+    EXPECT_FALSE(waitsLong()) << "the socket had something to read";
     ::close(fds[0]);
     ::close(fds[1]);
 }

@@ -37,10 +37,7 @@ void SleepUntilNs(int64_t at) {
     }
 }
 
-bool EventWaiting() {
-    SDL_PumpEvents();
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-}
+bool EventQueued() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
 }  // namespace
 
 uint32_t ClockMs() {
@@ -48,18 +45,18 @@ uint32_t ClockMs() {
     return static_cast<uint32_t>(static_cast<uint64_t>((MonotonicNs() - start) / NsPerMs));
 }
 
-void IdleFor(uint32_t ms, int displayFd) {
+void IdleFor(uint32_t ms, const DisplayLink& display) {
     const int64_t start = StartNs();
     const int64_t now = MonotonicNs();
     // The millisecond the clock reads now began at a known moment; the wait ends just past the
     // beginning of the one `ms` later.
     const int64_t tick = (now - start) / NsPerMs;
     const int64_t wake = start + (tick + static_cast<int64_t>(ms)) * NsPerMs + PastTheTickNs;
-    if (EventWaiting()) return;
-    if (displayFd >= 0) {
-        // Everything already read from the display is in SDL's queue (pumped just now), so the
-        // socket alone tells when more arrives.
-        pollfd fd{displayFd, POLLIN, 0};
+    if (display.fd >= 0) {
+        // Pumped just now: what came before is in SDL's queue or, read along with a reply since,
+        // in the display library's; anything later shows on the socket.
+        if (EventQueued() || (display.queued != nullptr && display.queued(display.connection) > 0)) return;
+        pollfd fd{display.fd, POLLIN, 0};
         for (int64_t left = wake - MonotonicNs(); left > 0; left = wake - MonotonicNs()) {
             const timespec timeout = ToTimespec(left);
             const int ready = ppoll(&fd, 1, &timeout, nullptr);
@@ -67,6 +64,8 @@ void IdleFor(uint32_t ms, int displayFd) {
         }
         return;
     }
+    SDL_PumpEvents();
+    if (EventQueued()) return;
     for (int64_t left = wake - MonotonicNs(); left >= CoarseMarginNs + NsPerMs; left = wake - MonotonicNs()) {
         if (SDL_WaitEventTimeout(nullptr, static_cast<int>((left - CoarseMarginNs) / NsPerMs)) != 0) return;
     }

@@ -14,10 +14,20 @@ using nova::IntervalTimer;
 // wait can end just past it in a single sleep.
 uint32_t ClockMs();
 
-// Sleeps until ClockMs() has moved on by `ms`, or returns as soon as an event is waiting.
-// `displayFd` is the display connection's socket (X), watched for events during the sleep;
-// where there is none (-1), SDL's event wait takes all but the last ms. Either way the deadline
+// The connection to the display a wait watches (X): its socket, and how many events the display
+// library has already read off it, which no longer show on the socket (a reply waited for
+// brings the events sent before it along).
+struct DisplayLink {
+    int fd = -1;                          // -1: no socket to watch
+    int (*queued)(void*) = nullptr;       // events read and not yet handed on; may be missing
+    void* connection = nullptr;           // what `queued` is asked about
+};
+
+// Sleeps until ClockMs() has moved on by `ms`, or returns as soon as an event is waiting. Called
+// right after the events were pumped: with a socket to watch, what is already queued is looked
+// at without pumping again, then the socket is slept on until the deadline; where there is none,
+// the events are pumped and SDL's event wait takes all but the last ms. Either way the deadline
 // itself is slept to in one go, so a frame's wait costs a wake-up or two.
-void IdleFor(uint32_t ms, int displayFd);
+void IdleFor(uint32_t ms, const DisplayLink& display);
 
 }  // namespace nova::sdl

@@ -527,7 +527,7 @@ void SdlPlatform::Impl::OpenAudioAfterFirstFrame() {
     }
 }
 
-void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms, impl_->screen.DisplayFd()); }
+void SdlPlatform::Idle(uint32_t ms) { sdl::IdleFor(ms, impl_->screen.DisplayConnection()); }
 
 bool SdlPlatform::KeyHeld(int vkCode) {
     int size = 0;

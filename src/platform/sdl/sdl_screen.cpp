@@ -19,7 +19,7 @@ constexpr Uint32 FramePixelFormat = SDL_PIXELFORMAT_RGB888;
 constexpr Uint32 FrameExtentsWaitMs = 2000;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-int XConnectionSocket(SDL_Window* window);
+DisplayLink XDisplayLink(SDL_Window* window);
 #endif
 
 Uint32 PixelFormatForBits(int bits) {
@@ -51,7 +51,7 @@ void SdlScreen::Create(int width, int height) {
     SDL_RendererInfo info{};
     softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    displayFd_ = XConnectionSocket(window_);
+    display_ = XDisplayLink(window_);
 #endif
 }
 
@@ -110,18 +110,29 @@ bool XServerRendersDirectly(SDL_Window* window) {
     return direct;
 }
 
-// The connection's socket, asked of Xlib the way above.
-int XConnectionSocket(SDL_Window* window) {
+// The connection's socket, and Xlib's count of events it has read and not yet handed on (a
+// look at its queue, no round trip), asked of Xlib the way above. Xlib stays loaded with SDL,
+// which the count relies on.
+DisplayLink XDisplayLink(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     void* xlib = SDL_LoadObject("libX11.so.6");
-    if (xlib == nullptr) return -1;
+    if (xlib == nullptr) return {};
     using ConnectionNumber = int (*)(Display*);
+    using EventsQueued = int (*)(Display*, int);
     auto number = reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(xlib, "XConnectionNumber"));
-    const int fd = number != nullptr ? number(info.info.x11.display) : -1;
+    static EventsQueued eventsQueued = nullptr;
+    eventsQueued = reinterpret_cast<EventsQueued>(SDL_LoadFunction(xlib, "XEventsQueued"));
+    DisplayLink link;
+    link.connection = info.info.x11.display;
+    link.fd = number != nullptr ? number(info.info.x11.display) : -1;
+    if (eventsQueued != nullptr) {
+        // QueuedAlready: count only, read nothing.
+        link.queued = [](void* display) { return eventsQueued(static_cast<Display*>(display), QueuedAlready); };
+    }
     SDL_UnloadObject(xlib);
-    return fd;
+    return link;
 }
 #endif
 }  // namespace

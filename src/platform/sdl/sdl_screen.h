@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/scaling.h"
+#include "platform/sdl/sdl_pacing.h"
 #include "render/image.h"
 
 namespace nova::sdl {
@@ -26,8 +27,8 @@ public:
     void Create(int width, int height);
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
-    // The socket of the connection to the X server, or -1 on other displays.
-    int DisplayFd() const { return displayFd_; }
+    // The connection to the X server a wait watches; no socket on other displays.
+    const DisplayLink& DisplayConnection() const { return display_; }
 
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
@@ -79,7 +80,7 @@ private:
     Image frame_;
     bool frameNew_ = false, repaint_ = true, textureStale_ = false;
     bool softwareRenderer_ = false;
-    int displayFd_ = -1;
+    DisplayLink display_;
     // The window's pixels the frame was last put into straight, and whether the black around
     // the picture is painted there.
     SDL_Surface* directSurface_ = nullptr;
