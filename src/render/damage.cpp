@@ -36,7 +36,70 @@ void ForEachStretch(int width, int rows, BitsOf bitsOf, Take take) {
     if (to > from) take(from, to);
 }
 
+// Clears chunks `bits` of row `row` of pixels `width` wide.
+void ClearChunks(uint32_t* pixels, int width, int row, uint32_t bits) {
+    uint32_t* rowStart = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+    ForEachStretch(
+        width, 1, [&](int) { return unsigned{bits}; },
+        [&](std::size_t from, std::size_t to) { std::memset(rowStart + from, 0, sizeof(uint32_t) * (to - from)); });
+}
+
 }  // namespace
+
+void PixelBuffer::SettleKeptTexts(Store& s) {
+    auto& t = s.group;
+    t.pending = false;
+    for (std::size_t row = 0; row < t.kept.size(); ++row) {
+        if (t.kept[row] == 0) continue;
+        ClearChunks(s.pixels.data(), t.width, static_cast<int>(row), t.kept[row]);
+        t.kept[row] = 0;
+    }
+}
+
+void DrawAccess::NoteOthers(PixelBuffer::Store& s, int top, int bottom, uint32_t bits) {
+    auto& t = s.group;
+    for (int row = top; row < bottom; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        t.others[r] |= bits;
+        if (!t.pending) continue;
+        // Drawn on before this frame's group: what was left standing there goes first.
+        if (const uint32_t stale = t.kept[r] & bits; stale != 0) {
+            ClearChunks(s.pixels.data(), t.width, row, stale);
+            t.kept[r] &= ~stale;
+        }
+    }
+}
+
+DrawAccess::GroupStart DrawAccess::BeginTextGroup(Image& img, const std::string& key) {
+    if (!Tracked(img)) return {};
+    PixelBuffer::Store& s = img.Pixels.Own();
+    auto& t = s.group;
+    const auto rows = static_cast<std::size_t>(img.Height);
+    if (!t.key.empty() || key.empty() || t.chunks.size() != rows || t.others.size() != rows) return {};
+    t.key = key;
+    if (t.pending && t.keptKey == key && t.width == img.Width) {
+        t.pending = false;
+        return {t.kept.data(), true};
+    }
+    if (t.pending) PixelBuffer::SettleKeptTexts(s);
+    return {nullptr, true};
+}
+
+bool DrawAccess::SameTextGroup(const Image& a, const Image& b) {
+    if (!Tracked(a) || !Tracked(b) || a.Width != b.Width || a.Height != b.Height) return false;
+    const auto& ga = a.Pixels.store_->group;
+    const auto& gb = b.Pixels.store_->group;
+    const auto rows = static_cast<std::size_t>(a.Height);
+    return !ga.key.empty() && ga.key == gb.key && !ga.pending && !gb.pending && ga.chunks.size() == rows &&
+           ga.others.size() == rows && gb.chunks.size() == rows && gb.others.size() == rows;
+}
+
+uint32_t DrawAccess::SameChunks(const Image& a, const Image& b, int row) {
+    const auto& ga = a.Pixels.store_->group;
+    const auto& gb = b.Pixels.store_->group;
+    const auto r = static_cast<std::size_t>(row);
+    return ga.chunks[r] & ~ga.others[r] & gb.chunks[r] & ~gb.others[r];
+}
 
 // Starts the record of a picture that is all black: nothing drawn. A picture the record cannot
 // describe is left counting whole.
@@ -48,6 +111,7 @@ void DrawAccess::StartRecord(const Image& img, PixelBuffer::Store& s) {
     } else {
         s.everything = true;
     }
+    s.group = {};
 }
 
 void DrawAccess::Clear(Image& img) {
@@ -67,15 +131,34 @@ void DrawAccess::Clear(Image& img) {
         if (!s.pixels.empty()) std::memset(s.pixels.data(), 0, sizeof(uint32_t) * s.pixels.size());
         return StartRecord(img, s);
     }
+    // Where the last frame's group of texts stood alone it may stand again: left uncleared
+    // until this frame shows whether it does.
+    auto& t = s.group;
+    const auto rows = static_cast<std::size_t>(img.Height);
+    const bool keep = !t.pending && !t.key.empty() && t.chunks.size() == rows && t.others.size() == rows;
+    t.kept.assign(rows, 0);
+    t.pending = false;
+    if (keep) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            t.kept[r] = t.chunks[r] & ~t.others[r];
+            t.pending = t.pending || t.kept[r] != 0;
+        }
+        t.keptKey.swap(t.key);
+        t.width = img.Width;
+    }
+    t.key.clear();
     uint32_t* pixels = s.pixels.data();
     ForEachStretch(
-        img.Width, img.Height, [&](int r) { return unsigned{s.rowChunks[static_cast<std::size_t>(r)]}; },
+        img.Width, img.Height, [&](int r) { return unsigned{s.rowChunks[static_cast<std::size_t>(r)] & ~t.kept[static_cast<std::size_t>(r)]}; },
         [&](std::size_t from, std::size_t to) { std::memset(pixels + from, 0, sizeof(uint32_t) * (to - from)); });
-    std::fill(s.rowChunks.begin(), s.rowChunks.end(), uint32_t{0});
+    std::copy(t.kept.begin(), t.kept.end(), s.rowChunks.begin());
+    t.chunks.assign(rows, 0);
+    t.others.assign(rows, 0);
 }
 
 void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows) {
     if (rows <= 0) return;
+    src.Pixels.Read();  // settled before its pixels are taken
     if (y == 0 && sy == 0 && rows == dst.Height && rows == src.Height) {
         dst.Pixels.store_ = src.Pixels.store_;
         return;
@@ -83,6 +166,7 @@ void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows)
     const bool srcTracked = Tracked(src);
     const bool dstTracked = Tracked(dst);
     PixelBuffer::Store& d = dst.Pixels.Own();
+    if (dstTracked && !d.group.others.empty()) NoteOthers(d, y, y + rows, ~0u);
     const PixelBuffer::Store& s = *src.Pixels.store_;
     const std::size_t width = static_cast<std::size_t>(dst.Width);
     uint32_t* to = d.pixels.data() + static_cast<std::size_t>(y) * width;

@@ -3,6 +3,7 @@
 // clear, and a copy of whole rows, touch only the parts that were drawn on. The record may claim
 // more than was drawn, never less: outside it every pixel is black.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "render/image.h"
@@ -34,9 +35,36 @@ struct DrawAccess {
         const int b = bottom > img.Height ? img.Height : static_cast<int>(bottom);
         if (left >= r || top >= b) return;
         const uint32_t bits = ChunkBits(left, r);
-        std::vector<uint32_t>& rows = img.Pixels.Own().rowChunks;
+        PixelBuffer::Store& s = img.Pixels.Own();
+        if (!s.group.others.empty()) NoteOthers(s, top, b, bits);
+        std::vector<uint32_t>& rows = s.rowChunks;
         for (int row = top; row < b; ++row) rows[static_cast<std::size_t>(row)] |= bits;
     }
+
+    // A screen's group of texts (render/text.h). Begins it: where the store still holds the
+    // same group alone from the last frame drawn in it, `skip` gives per row the chunks that
+    // already show it, to be left as they are; otherwise they are cleared and `skip` is null.
+    // Only the first group after a clear counts as the group (`asGroup`); a later one draws as
+    // anything else does.
+    struct GroupStart {
+        const uint32_t* skip = nullptr;
+        bool asGroup = false;
+    };
+    static GroupStart BeginTextGroup(Image& img, const std::string& key);
+    // Records that the group's texts may now hold colour in the rectangle (inside the picture).
+    static void MarkGroup(Image& img, int x, int y, int w, int h) {
+        if (!Tracked(img)) return;
+        const uint32_t bits = ChunkBits(x, x + w);
+        PixelBuffer::Store& s = img.Pixels.Own();
+        for (int row = y; row < y + h; ++row) {
+            s.rowChunks[static_cast<std::size_t>(row)] |= bits;
+            s.group.chunks[static_cast<std::size_t>(row)] |= bits;
+        }
+    }
+    // The chunks of `row` that both pictures' records show to hold the same pixels: only the
+    // same group of texts, drawn alike. For readers that want only what changed between them.
+    static uint32_t SameChunks(const Image& a, const Image& b, int row);
+    static bool SameTextGroup(const Image& a, const Image& b);
 
     // Bits of the chunks that columns [from, to) touch (0 <= from < to <= MaxTrackedWidth).
     static uint32_t ChunkBits(int from, int to) {
@@ -65,6 +93,8 @@ struct DrawAccess {
 
 private:
     static void StartRecord(const Image& img, PixelBuffer::Store& s);
+    // Something other than the group draws in rows [top, bottom), chunks `bits`.
+    static void NoteOthers(PixelBuffer::Store& s, int top, int bottom, uint32_t bits);
 };
 
 }  // namespace nova

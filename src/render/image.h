@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace nova {
@@ -64,13 +65,13 @@ public:
 
     std::size_t size() const { return store_->pixels.size(); }
     bool empty() const { return store_->pixels.empty(); }
-    const uint32_t* data() const { return store_->pixels.data(); }
-    const_iterator begin() const { return store_->pixels.begin(); }
-    const_iterator end() const { return store_->pixels.end(); }
-    const_iterator cbegin() const { return store_->pixels.cbegin(); }
-    const_iterator cend() const { return store_->pixels.cend(); }
-    const uint32_t& operator[](std::size_t i) const { return store_->pixels[i]; }
-    const std::vector<uint32_t>& Values() const { return store_->pixels; }
+    const uint32_t* data() const { return Read().data(); }
+    const_iterator begin() const { return Read().begin(); }
+    const_iterator end() const { return Read().end(); }
+    const_iterator cbegin() const { return Read().cbegin(); }
+    const_iterator cend() const { return Read().cend(); }
+    const uint32_t& operator[](std::size_t i) const { return Read()[i]; }
+    const std::vector<uint32_t>& Values() const { return Read(); }
 
     uint32_t* data() { return Written().data(); }
     iterator begin() { return Written().begin(); }
@@ -78,9 +79,9 @@ public:
     uint32_t& operator[](std::size_t i) { return Written()[i]; }
 
     friend bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
-        return a.store_ == b.store_ || a.store_->pixels == b.store_->pixels;
+        return a.store_ == b.store_ || a.Read() == b.Read();
     }
-    friend bool operator==(const PixelBuffer& a, const std::vector<uint32_t>& b) { return a.store_->pixels == b; }
+    friend bool operator==(const PixelBuffer& a, const std::vector<uint32_t>& b) { return a.Read() == b; }
 
 private:
     friend struct DrawAccess;
@@ -91,7 +92,28 @@ private:
         // nothing (the whole picture counts) until the picture is first cleared.
         std::vector<uint32_t> rowChunks;
         bool everything = false;  // written outside the drawing operations: any pixel may be set
+        // A screen's group of texts (render/text.h), so that the next frame drawn in this store
+        // can leave it standing where nothing else was drawn over or under it. Per row, like
+        // rowChunks; kept while the record is.
+        struct TextGroup {
+            std::string key;               // the group drawn since the last clear, or none
+            std::vector<uint32_t> chunks;  // where it drew
+            std::vector<uint32_t> others;  // where anything else was drawn since the last clear
+            // From the frame before: where the store still holds that group alone, uncleared,
+            // until this frame's group is drawn (the same: left standing; else cleared) or
+            // anything else is drawn there first (cleared first).
+            std::string keptKey;
+            std::vector<uint32_t> kept;
+            bool pending = false;
+            int width = 0;
+        } group;
     };
+    // Clears what is left standing of the last frame's group of texts, when nothing claimed it.
+    static void SettleKeptTexts(Store& s);
+    const std::vector<uint32_t>& Read() const {
+        if (store_->group.pending) SettleKeptTexts(*store_);
+        return store_->pixels;
+    }
     // A black picture of `rows` rows: nothing drawn yet.
     PixelBuffer(std::size_t count, uint32_t fill, int rows) : PixelBuffer(count, fill) {
         if (fill == 0 && rows > 0) store_->rowChunks.assign(static_cast<std::size_t>(rows), 0);
@@ -113,6 +135,7 @@ private:
     }
     std::vector<uint32_t>& Written() {
         Store& s = Own();
+        if (s.group.pending) SettleKeptTexts(s);
         s.everything = true;
         return s.pixels;
     }

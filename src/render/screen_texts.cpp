@@ -34,7 +34,10 @@ void Append(TextRows& rows, const std::array<FixedText, N>& table) {
 }
 
 void DrawRows(Game& g, const TextRows& rows) {
-    for (const TextRow& r : rows) DrawText(g, g.DISPLAY, r.Text, r.Size, r.Colour, r.X, r.Y, 1);
+    std::vector<TextDraw> texts;
+    texts.reserve(rows.size());
+    for (const TextRow& r : rows) texts.push_back({r.Text, r.Size, r.Colour, r.X, r.Y, 1});
+    DrawTextGroup(g, g.DISPLAY, texts);
 }
 
 // --- title ---

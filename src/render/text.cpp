@@ -12,13 +12,17 @@
 
 namespace nova {
 
-void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
-              int italic) {
-    const TextCoverage& text = g.platform.Font().Render(utf8, size, italic == 1);
+namespace {
+
+// Draws one text; as part of a group (DrawTextGroup) it leaves the chunks the group already
+// shows as they are and marks what it covers as the group's.
+void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupStart& group) {
+    const TextCoverage& text = g.platform.Font().Render(t.Text, t.Size, t.Italic == 1);
     if (text.Rows.empty()) return;
-    const uint32_t rgb = PaletteColour(colour);
-    const long long left = x, top = y;
+    const uint32_t rgb = PaletteColour(t.Colour);
+    const long long left = t.X, top = t.Y;
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
+    constexpr int Chunk = DrawAccess::ChunkPixels;
     uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
     // Row by row, from the first covered pixel to the last: painting the uncovered pixels in
     // between changes nothing, and one long stretch goes faster than many short ones.
@@ -26,16 +30,59 @@ void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colou
         const long long row = top + covered.Y;
         if (row < 0 || row >= target.Height) continue;
         // The part of the row that lies on the surface.
-        const long long from = std::max<long long>(left + covered.From, 0);
-        const long long to = std::min<long long>(left + covered.To, target.Width);
+        const int from = static_cast<int>(std::max<long long>(left + covered.From, 0));
+        const int to = static_cast<int>(std::min<long long>(left + covered.To, target.Width));
         if (from >= to) continue;
+        const int y = static_cast<int>(row);
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(covered.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
-        DrawAccess::Mark(target, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to - from), 1);
+        if (group.asGroup)
+            DrawAccess::MarkGroup(target, from, y, to - from, 1);
+        else
+            DrawAccess::Mark(target, from, y, to - from, 1);
         if (pixels == nullptr) pixels = DrawAccess::Pixels(target);
-        uint32_t* dst = pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(from);
-        BlendRow(dst, alpha, static_cast<int>(to - from), rgb);
+        uint32_t* dst = pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(from);
+        const uint32_t standing = group.skip != nullptr ? group.skip[y] & DrawAccess::ChunkBits(from, to) : 0u;
+        if (standing == 0) {
+            BlendRow(dst, alpha, to - from, rgb);
+            continue;
+        }
+        // Only between the chunks that already show the group.
+        for (int x0 = from; x0 < to;) {
+            int x1 = std::min((x0 / Chunk + 1) * Chunk, to);
+            if ((standing >> (x0 / Chunk)) & 1u) {
+                x0 = x1;
+                continue;
+            }
+            while (x1 < to && ((standing >> (x1 / Chunk)) & 1u) == 0) x1 = std::min(x1 + Chunk, to);
+            BlendRow(dst + (x0 - from), alpha + (x0 - from), x1 - x0, rgb);
+            x0 = x1;
+        }
     }
+}
+
+// Every detail that decides a group's pixels, so that two groups with one key draw alike.
+std::string GroupKey(std::span<const TextDraw> texts) {
+    std::string key;
+    for (const TextDraw& t : texts) {
+        const int fields[6] = {t.Size, t.Colour, t.X, t.Y, t.Italic, static_cast<int>(t.Text.size())};
+        key.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        key.append(t.Text);
+    }
+    return key;
+}
+
+}  // namespace
+
+void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
+              int italic) {
+    DrawOne(g, target, TextDraw{utf8, size, colour, x, y, italic}, DrawAccess::GroupStart{});
+}
+
+void DrawTextGroup(Game& g, Image& target, std::span<const TextDraw> texts) {
+    if (texts.empty()) return;
+    const DrawAccess::GroupStart group = DrawAccess::BeginTextGroup(target, GroupKey(texts));
+    for (const TextDraw& t : texts) DrawOne(g, target, t, group);
 }
 
 std::string SignedNumberText(double v) {

@@ -20,6 +20,7 @@
 #include "render/sheets.h"
 #include "render/stamps.h"
 #include "render/star_field.h"
+#include "render/text.h"
 #include "support/game_fixture.h"
 
 namespace nova {
@@ -201,6 +202,93 @@ TEST(DamageTest, RandomFramesMatchSurfacesThatClearAndCopyEverything) {
     }
     for (std::size_t k = 0; k < shown.size(); ++k)
         ASSERT_TRUE(shown[k].Pixels == wanted[k]) << "frame " << k << " changed after it was shown";
+}
+
+// --- a screen's group of texts, left standing from one use of a store to the next ----------
+
+// Puts into `window` what the drawing records say may differ between the frame it shows and
+// the next one, as a window that copies only what changed does.
+void CopyChanged(std::vector<uint32_t>& window, const Image& shown, const Image& next) {
+    const bool sameTexts = DrawAccess::SameTextGroup(shown, next);
+    const uint32_t* from = next.Pixels.data();
+    for (int y = 0; y < next.Height; ++y) {
+        const uint32_t same = sameTexts ? DrawAccess::SameChunks(shown, next, y) : 0u;
+        const uint32_t bits = (DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) & ~same;
+        for (int x = 0; x < next.Width; ++x)
+            if ((bits >> (x / DrawAccess::ChunkPixels)) & 1u)
+                window[static_cast<std::size_t>(y * next.Width + x)] = from[y * next.Width + x];
+    }
+}
+
+// Frames whose groups of texts come back, change, move, go and come twice, with sprites drawn
+// under and over them and pixels read or poked in between: every frame shows what surfaces that
+// clear and draw everything show, and a window fed only the changes shows the frame.
+TEST(DamageTest, AGroupOfTextsLeftStandingShowsWhatDrawingItAgainShows) {
+    testing::HeadlessGame h;
+    Game& g = h.g;
+    const std::vector<std::vector<TextDraw>> groups = {
+        {{"NOVA RAY", 70, 8, 66, 116, 1}, {"NOVA RAY", 70, 15, 60, 110, 1}, {"RANKING", 20, 15, 150, 200, 1}},
+        {{"NOVA RAY", 70, 8, 66, 116, 1}, {"NOVA RAY", 70, 15, 60, 110, 1}, {"RANKING", 20, 14, 150, 200, 1}},
+        {{"NOVA RAY", 70, 8, 67, 116, 1}, {"NOVA RAY", 70, 15, 60, 110, 1}, {"RANKING", 20, 15, 150, 200, 1}},
+        {{"PAUSE", 50, 8, -20, 455, 0}, {"PAUSE", 50, 15, 440, 250, 1}},  // off the edges
+    };
+    const Sprite sprite = NoisySprite(24, 18, 5u);
+    Image display(S, S), screen(S, S), wholeDisplay(S, S), wholeScreen(S, S);
+    Image shown(S, S);
+    std::vector<uint32_t> window(static_cast<std::size_t>(S) * S, 0);
+    uint32_t seed = 7;
+    auto rnd = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    auto sprites = [&](Image& d, Image& wd, int count) {
+        for (int i = 0; i < count; ++i) {
+            const Op op = AllOps[rnd(0, 5)];
+            const int x = rnd(-20, S), y = rnd(-20, S), w = rnd(1, 24), hh = rnd(1, 18);
+            Draw(op, d, x, y, w, hh, sprite);
+            Draw(op, wd, x, y, w, hh, sprite);
+        }
+    };
+    int standing = 0;  // frames in which the window was spared part of a group
+    for (int frame = 0; frame < 400; ++frame) {
+        ForgetRecord(wholeDisplay);
+        ForgetRecord(wholeScreen);
+        ClearImage(display);
+        ClearImage(wholeDisplay);
+        // Mostly the group of the frame before (the store was last used two frames ago).
+        const int pick = rnd(0, 9);
+        const std::size_t which = pick < 6 ? 0 : static_cast<std::size_t>(pick - 5) % (groups.size() + 1);
+        sprites(display, wholeDisplay, rnd(0, 9) < 7 ? 0 : rnd(1, 3));
+        if (rnd(0, 14) == 0) {
+            ASSERT_TRUE(display.Pixels == wholeDisplay.Pixels) << "read early, frame " << frame;
+        }
+        if (rnd(0, 19) == 0) {
+            const int x = rnd(0, S - 1), y = rnd(0, S - 1);
+            display.At(x, y) = 0x0000FF;
+            wholeDisplay.At(x, y) = 0x0000FF;
+        }
+        if (which < groups.size()) {
+            const int times = rnd(0, 9) == 0 ? 2 : 1;  // a second group in one frame draws as texts do
+            for (int t = 0; t < times; ++t) {
+                DrawTextGroup(g, display, groups[which]);
+                for (const TextDraw& d : groups[which])
+                    DrawText(g, wholeDisplay, d.Text, d.Size, d.Colour, d.X, d.Y, d.Italic);
+            }
+        }
+        sprites(display, wholeDisplay, rnd(0, 9) < 7 ? 0 : rnd(1, 3));
+        PlainCopy(screen, 0, 0, S, S, display, 0, 0);
+        PlainCopy(wholeScreen, 0, 0, S, S, wholeDisplay, 0, 0);
+        ASSERT_TRUE(screen.Pixels == wholeScreen.Pixels) << "frame " << frame;
+        for (int y = 0; y < S && DrawAccess::SameTextGroup(shown, screen); ++y)
+            if (DrawAccess::SameChunks(shown, screen, y) != 0) {
+                ++standing;
+                break;
+            }
+        CopyChanged(window, shown, screen);
+        shown = screen;
+        ASSERT_TRUE(shown.Pixels == window) << "the window after frame " << frame;
+    }
+    EXPECT_GT(standing, 100);
 }
 
 // --- the game's own frames --------------------------------------------------------------------
