@@ -51,15 +51,16 @@ struct DrawAccess {
         bool asGroup = false;
     };
     static GroupStart BeginTextGroup(Image& img, const std::string& key);
-    // Records that the group's texts may now hold colour in the rectangle (inside the picture).
-    static void MarkGroup(Image& img, int x, int y, int w, int h) {
-        if (!Tracked(img)) return;
-        const uint32_t bits = ChunkBits(x, x + w);
+    // Where the group's texts record what they cover, taken once per text: per row, the record
+    // of the picture and the group's own; null when the picture keeps no record.
+    struct GroupRecord {
+        uint32_t* rowChunks = nullptr;
+        uint32_t* groupChunks = nullptr;
+    };
+    static GroupRecord GroupRecordOf(Image& img) {
+        if (!Tracked(img)) return {};
         PixelBuffer::Store& s = img.Pixels.Own();
-        for (int row = y; row < y + h; ++row) {
-            s.rowChunks[static_cast<std::size_t>(row)] |= bits;
-            s.group.chunks[static_cast<std::size_t>(row)] |= bits;
-        }
+        return {s.rowChunks.data(), s.group.chunks.data()};
     }
     // The chunks of `row` that both pictures' records show to hold the same pixels: only the
     // same group of texts, drawn alike. For readers that want only what changed between them.

@@ -24,6 +24,7 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
     constexpr int Chunk = DrawAccess::ChunkPixels;
     uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
+    const DrawAccess::GroupRecord record = group.asGroup ? DrawAccess::GroupRecordOf(target) : DrawAccess::GroupRecord{};
     // Row by row, from the first covered pixel to the last: painting the uncovered pixels in
     // between changes nothing, and one long stretch goes faster than many short ones.
     for (const CoveredRow& covered : text.Rows) {
@@ -36,13 +37,18 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
         const int y = static_cast<int>(row);
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(covered.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
-        if (group.asGroup)
-            DrawAccess::MarkGroup(target, from, y, to - from, 1);
-        else
+        uint32_t standing = 0;
+        if (record.rowChunks != nullptr) {
+            const uint32_t bits = DrawAccess::ChunkBits(from, to);
+            record.rowChunks[y] |= bits;
+            record.groupChunks[y] |= bits;
+            if (group.skip != nullptr) standing = group.skip[y] & bits;
+            if (standing == bits) continue;  // shows this text's row already
+        } else {
             DrawAccess::Mark(target, from, y, to - from, 1);
+        }
         if (pixels == nullptr) pixels = DrawAccess::Pixels(target);
         uint32_t* dst = pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(from);
-        const uint32_t standing = group.skip != nullptr ? group.skip[y] & DrawAccess::ChunkBits(from, to) : 0u;
         if (standing == 0) {
             BlendRow(dst, alpha, to - from, rgb);
             continue;
