@@ -60,10 +60,10 @@ void DrawAccess::NoteOthers(PixelBuffer::Store& s, int top, int bottom, uint32_t
     auto& t = s.group;
     for (int row = top; row < bottom; ++row) {
         const auto r = static_cast<std::size_t>(row);
-        t.others[r] |= bits;
-        if (!t.pending) continue;
-        // Drawn on before this frame's group: what was left standing there goes first.
-        if (const uint32_t stale = t.kept[r] & bits; stale != 0) {
+        if (!t.key.empty()) {
+            t.others[r] |= bits;  // after the group, over it
+        } else if (const uint32_t stale = t.kept[r] & bits; stale != 0) {
+            // Before the frame's group: what was left standing there goes first.
             ClearChunks(s.pixels.data(), t.width, row, stale);
             t.kept[r] &= ~stale;
         }
@@ -75,14 +75,17 @@ DrawAccess::GroupStart DrawAccess::BeginTextGroup(Image& img, const std::string&
     PixelBuffer::Store& s = img.Pixels.Own();
     auto& t = s.group;
     const auto rows = static_cast<std::size_t>(img.Height);
-    if (!t.key.empty() || key.empty() || t.chunks.size() != rows || t.others.size() != rows) return {};
+    if (!t.key.empty() || key.empty()) return {};
+    // What was drawn before the group lies under it: those chunks hold more than the group.
+    // Chunks still left standing hold the last frame's group alone: kept, or cleared below.
+    t.others.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) t.others[r] = s.rowChunks[r] & ~(t.pending ? t.kept[r] : 0u);
+    t.chunks.assign(rows, 0);
+    const bool standing = t.pending && t.keptKey == key && t.width == img.Width;
+    if (t.pending && !standing) PixelBuffer::SettleKeptTexts(s);
+    t.pending = false;
     t.key = key;
-    if (t.pending && t.keptKey == key && t.width == img.Width) {
-        t.pending = false;
-        return {t.kept.data(), true};
-    }
-    if (t.pending) PixelBuffer::SettleKeptTexts(s);
-    return {nullptr, true};
+    return {standing ? t.kept.data() : nullptr, true};
 }
 
 bool DrawAccess::SameTextGroup(const Image& a, const Image& b) {
@@ -136,24 +139,29 @@ void DrawAccess::Clear(Image& img) {
     auto& t = s.group;
     const auto rows = static_cast<std::size_t>(img.Height);
     const bool keep = !t.pending && !t.key.empty() && t.chunks.size() == rows && t.others.size() == rows;
-    t.kept.assign(rows, 0);
     t.pending = false;
-    if (keep) {
-        for (std::size_t r = 0; r < rows; ++r) {
-            t.kept[r] = t.chunks[r] & ~t.others[r];
-            t.pending = t.pending || t.kept[r] != 0;
-        }
-        t.keptKey.swap(t.key);
-        t.width = img.Width;
-    }
-    t.key.clear();
     uint32_t* pixels = s.pixels.data();
+    if (!keep) {
+        t.key.clear();
+        ForEachStretch(
+            img.Width, img.Height, [&](int r) { return unsigned{s.rowChunks[static_cast<std::size_t>(r)]}; },
+            [&](std::size_t from, std::size_t to) { std::memset(pixels + from, 0, sizeof(uint32_t) * (to - from)); });
+        std::fill(s.rowChunks.begin(), s.rowChunks.end(), uint32_t{0});
+        return;
+    }
+    t.kept.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        t.kept[r] = t.chunks[r] & ~t.others[r];
+        t.pending = t.pending || t.kept[r] != 0;
+    }
+    t.keptKey.swap(t.key);
+    t.key.clear();
+    t.width = img.Width;
     ForEachStretch(
-        img.Width, img.Height, [&](int r) { return unsigned{s.rowChunks[static_cast<std::size_t>(r)] & ~t.kept[static_cast<std::size_t>(r)]}; },
+        img.Width, img.Height,
+        [&](int r) { return unsigned{s.rowChunks[static_cast<std::size_t>(r)] & ~t.kept[static_cast<std::size_t>(r)]}; },
         [&](std::size_t from, std::size_t to) { std::memset(pixels + from, 0, sizeof(uint32_t) * (to - from)); });
     std::copy(t.kept.begin(), t.kept.end(), s.rowChunks.begin());
-    t.chunks.assign(rows, 0);
-    t.others.assign(rows, 0);
 }
 
 void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows) {
@@ -166,7 +174,7 @@ void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows)
     const bool srcTracked = Tracked(src);
     const bool dstTracked = Tracked(dst);
     PixelBuffer::Store& d = dst.Pixels.Own();
-    if (dstTracked && !d.group.others.empty()) NoteOthers(d, y, y + rows, ~0u);
+    if (dstTracked && (d.group.pending || !d.group.key.empty())) NoteOthers(d, y, y + rows, ~0u);
     const PixelBuffer::Store& s = *src.Pixels.store_;
     const std::size_t width = static_cast<std::size_t>(dst.Width);
     uint32_t* to = d.pixels.data() + static_cast<std::size_t>(y) * width;

@@ -36,7 +36,7 @@ struct DrawAccess {
         if (left >= r || top >= b) return;
         const uint32_t bits = ChunkBits(left, r);
         PixelBuffer::Store& s = img.Pixels.Own();
-        if (!s.group.others.empty()) NoteOthers(s, top, b, bits);
+        if (s.group.pending || !s.group.key.empty()) NoteOthers(s, top, b, bits);
         std::vector<uint32_t>& rows = s.rowChunks;
         for (int row = top; row < b; ++row) rows[static_cast<std::size_t>(row)] |= bits;
     }
