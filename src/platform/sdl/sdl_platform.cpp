@@ -258,7 +258,7 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     SkipComposeTable();
     impl_->StartMenuAtlas();
     const bool driverNamed = EnvSet("SDL_VIDEODRIVER");
-    // No SDL timers are used (the clock is the game's own, on the monotonic clock), so SDL's timer thread is not started.
+    // No SDL timers are used (the game keeps its own clock), so SDL's timer thread is not started.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(NoDisplayText(SDL_GetError()));
     }
