@@ -4,8 +4,13 @@
 
 #include "render/damage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <stdexcept>
@@ -135,6 +140,34 @@ DisplayLink XDisplayLink(SDL_Window* window) {
     return link;
 }
 #endif
+}  // namespace
+
+namespace {
+
+// Puts `n` pixels of the frame into the window's shared pixels. Away from a change of picture
+// the stretches are short and far apart (a star's chunk here, another there) in pixels the X
+// server read the frame before: plain stores would fetch each line back first, streaming
+// stores write it whole without reading it. Fenced once the frame is in (FinishPutting).
+void PutStretch(uint32_t* to, const uint32_t* from, int n) {
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(to) & 15u) == 0) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        if (i < n) std::memcpy(to + i, from + i, static_cast<std::size_t>(n - i) * 4);
+        return;
+    }
+#endif
+    std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+}
+
+void FinishPutting() {
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed pixels are in memory before the X server is told to read them
+#endif
+}
+
 }  // namespace
 
 // True when OpenGL on this display would be carried out by the processor; asked of the display
@@ -279,9 +312,10 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole) {
             bits = c + n >= 32 ? 0u : bits & (~0u << (c + n));
             const int x0 = c * DrawAccess::ChunkPixels;
             const int x1 = std::min((c + n) * DrawAccess::ChunkPixels, w);
-            if (x0 < x1) std::memcpy(to + x0, row + x0, static_cast<std::size_t>(x1 - x0) * 4);
+            if (x0 < x1) PutStretch(to + x0, row + x0, x1 - x0);
         }
     }
+    FinishPutting();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     changedRows_.assign(static_cast<std::size_t>(frame_.Height), 0);
     changedAll_ = false;
