@@ -560,6 +560,29 @@ TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheDisplayS
     ::close(fds[1]);
 }
 
+// A look right after a pump pumps again only when the display may have said something since.
+TEST_F(SdlPlatformTest, ALookRightAfterAPumpPumpsOnlyWhenTheDisplayHasSpoken) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    static int readAlready = 0;
+    sdl::DisplayLink link;
+    link.fd = fds[0];
+    link.queued = [](void*) { return readAlready; };
+    platform->ProcessMessages();  // SDL's queue emptied
+    const int64_t now = sdl::MonotonicNs();
+    EXPECT_TRUE(sdl::NothingSincePump(link, now));
+    EXPECT_FALSE(sdl::NothingSincePump(link, now - 5'000'000)) << "the last pump was long ago";
+    EXPECT_FALSE(sdl::NothingSincePump(link, -1)) << "never pumped";
+    EXPECT_FALSE(sdl::NothingSincePump(sdl::DisplayLink{}, now)) << "no socket to look at";
+    readAlready = 1;
+    EXPECT_FALSE(sdl::NothingSincePump(link, sdl::MonotonicNs())) << "events read along with a reply";
+    readAlready = 0;
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    EXPECT_FALSE(sdl::NothingSincePump(link, sdl::MonotonicNs())) << "the socket has something";
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST_F(SdlPlatformTest, IdleReturnsEarlyWhenAnEventIsWaiting) {
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
     const auto t0 = std::chrono::steady_clock::now();

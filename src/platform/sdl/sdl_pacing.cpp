@@ -15,12 +15,6 @@ constexpr int64_t CoarseMarginNs = 2 * NsPerMs;
 // Woken this long after the millisecond has begun, the clock is sure to show it.
 constexpr int64_t PastTheTickNs = 20'000;
 
-int64_t MonotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 int64_t StartNs() {
     static const int64_t start = MonotonicNs();
     return start;
@@ -39,6 +33,20 @@ void SleepUntilNs(int64_t at) {
 
 bool EventQueued() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
 }  // namespace
+
+int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool NothingSincePump(const DisplayLink& display, int64_t lastPumpNs) {
+    if (display.fd < 0 || display.queued == nullptr || lastPumpNs < 0) return false;
+    if (MonotonicNs() - lastPumpNs >= NsPerMs) return false;
+    if (EventQueued() || display.queued(display.connection) > 0) return false;
+    pollfd fd{display.fd, POLLIN, 0};
+    return poll(&fd, 1, 0) == 0;
+}
 
 uint32_t ClockMs() {
     const int64_t start = StartNs();

@@ -23,6 +23,14 @@ struct DisplayLink {
     void* connection = nullptr;           // what `queued` is asked about
 };
 
+// Nanoseconds on the monotonic clock ClockMs counts.
+int64_t MonotonicNs();
+
+// True when pumping the events again could find nothing new from the display: the last pump
+// was under a millisecond ago, and since then the display has sent nothing, neither to the
+// socket nor along with a reply. Without a socket to look at, never.
+bool NothingSincePump(const DisplayLink& display, int64_t lastPumpNs);
+
 // Sleeps until ClockMs() has moved on by `ms`, or returns as soon as an event is waiting. Called
 // right after the events were pumped: with a socket to watch, what is already queued is looked
 // at without pumping again, then the socket is slept on until the deadline; where there is none,

@@ -133,6 +133,7 @@ struct SdlPlatform::Impl {
     sdl::SdlAudio audio;
     sdl::SdlJoysticks joysticks;
     sdl::HangupAsQuit hangup;
+    int64_t lastPumpNs = -1;  // when SDL last pumped the events
     // Made at the first text: finding the face through fontconfig takes tens of ms, and the
     // opening shows no text, so the first picture need not wait for it.
     std::unique_ptr<FontRasterizer> font;
@@ -498,7 +499,12 @@ void SdlPlatform::ProcessMessages() {
     // Each event is taken off the queue before it is handled, so a close that leaves by
     // GameQuit leaves the rest queued and nothing half done. Events are taken with PeepEvents,
     // not PollEvent, which stops early at a marker that an earlier wait may have queued.
-    SDL_PumpEvents();
+    // A second look right after the frame's own (the wait's first) pumps only when the display
+    // has said something since; SDL's other sources are pumped at the next look either way.
+    if (!sdl::NothingSincePump(impl_->screen.DisplayConnection(), impl_->lastPumpNs)) {
+        SDL_PumpEvents();
+        impl_->lastPumpNs = sdl::MonotonicNs();
+    }
     impl_->hangup.Deliver();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->Handle(e);
