@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "game/game.h"
 #include "platform/font.h"
@@ -97,10 +97,20 @@ std::string SignedNumberText(double v) {
     return (n >= 0 ? " " : "-") + std::to_string(n >= 0 ? n : -n);
 }
 
+// As "%0*d" prints it (the sign first, zeros after it up to the width), without the cost of
+// printf's machinery for each of the ranking's scores in every title frame.
 std::string ZeroPadded(int value, int digits) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d", std::clamp(digits, 0, 20), value);
-    return buf;
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const std::string_view printed(buf, static_cast<std::size_t>(end - buf));
+    const bool negative = value < 0;
+    const auto width = static_cast<std::size_t>(std::clamp(digits, 0, 20));
+    std::string out;
+    out.reserve(std::max(width, printed.size()));
+    if (negative) out += '-';
+    if (printed.size() < width) out.append(width - printed.size(), '0');
+    out += printed.substr(negative ? 1 : 0);
+    return out;
 }
 
 }  // namespace nova

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 
 #include "platform/font.h"
@@ -161,7 +163,9 @@ TEST(NumberTextTest, SignedAndZeroPaddedForms) {
     for (Signed c : {Signed{0, " 0"}, {3, " 3"}, {1500, " 1500"}, {-3, "-3"}, {5.0, " 5"}, {-120, "-120"}})
         EXPECT_EQ(SignedNumberText(c.v), c.text) << c.v;
     struct Padded { int v, digits; const char* text; };
-    for (Padded c : {Padded{300, 5, "00300"}, {3, 2, "03"}, {30000, 5, "30000"}, {0, 5, "00000"}, {123, 2, "123"}})
+    for (Padded c : {Padded{300, 5, "00300"}, {3, 2, "03"}, {30000, 5, "30000"}, {0, 5, "00000"}, {123, 2, "123"},
+                     {-5, 5, "-0005"}, {-32768, 5, "-32768"}, {-7, 0, "-7"}, {42, -3, "42"},
+                     {7, 25, "00000000000000000007"}, {INT32_MIN, 12, "-02147483648"}})
         EXPECT_EQ(ZeroPadded(c.v, c.digits), c.text) << c.v;
 }
 
