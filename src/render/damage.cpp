@@ -80,12 +80,18 @@ DrawAccess::GroupStart DrawAccess::BeginTextGroup(Image& img, const std::string&
     // Chunks still left standing hold the last frame's group alone: kept, or cleared below.
     t.others.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) t.others[r] = s.rowChunks[r] & ~(t.pending ? t.kept[r] : 0u);
-    t.chunks.assign(rows, 0);
-    const bool standing = t.pending && t.keptKey == key && t.width == img.Width;
+    const bool standing = t.pending && t.keptKey == key && t.width == img.Width && t.footprint.size() == rows;
     if (t.pending && !standing) PixelBuffer::SettleKeptTexts(s);
     t.pending = false;
     t.key = key;
-    return {standing ? t.kept.data() : nullptr, true};
+    if (!standing) {
+        t.chunks.assign(rows, 0);
+        return {nullptr, nullptr, true};
+    }
+    // The same texts cover the same chunks: the record is made whole at once.
+    t.chunks = t.footprint;
+    for (std::size_t r = 0; r < rows; ++r) s.rowChunks[r] |= t.footprint[r];
+    return {t.kept.data(), t.footprint.data(), true};
 }
 
 bool DrawAccess::SameTextGroup(const Image& a, const Image& b) {
@@ -156,6 +162,7 @@ void DrawAccess::Clear(Image& img) {
     }
     t.keptKey.swap(t.key);
     t.key.clear();
+    t.footprint.swap(t.chunks);
     t.width = img.Width;
     ForEachStretch(
         img.Width, img.Height,

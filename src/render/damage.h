@@ -46,8 +46,11 @@ struct DrawAccess {
     // already show it, to be left as they are; otherwise they are cleared and `skip` is null.
     // Only the first group after a clear counts as the group (`asGroup`); a later one draws as
     // anything else does.
+    // When the group is left standing, `footprint` gives per row all the chunks it covers, and
+    // the record already holds them: its texts need draw only where the footprint is not `skip`.
     struct GroupStart {
         const uint32_t* skip = nullptr;
+        const uint32_t* footprint = nullptr;
         bool asGroup = false;
     };
     static GroupStart BeginTextGroup(Image& img, const std::string& key);

@@ -104,6 +104,7 @@ private:
             // anything else is drawn there first (cleared first).
             std::string keptKey;
             std::vector<uint32_t> kept;
+            std::vector<uint32_t> footprint;  // where that group drew, kept or not
             bool pending = false;
             int width = 0;
         } group;

@@ -14,6 +14,21 @@ namespace nova {
 
 namespace {
 
+// True when a group left standing already shows all of this text: nowhere in the text's box does
+// the group's footprint hold a chunk that was not left standing.
+bool AllStanding(const TextCoverage& text, const TextDraw& t, const Image& target,
+                 const DrawAccess::GroupStart& group) {
+    const long long x0 = std::max<long long>(t.X, 0);
+    const long long x1 = std::min<long long>(static_cast<long long>(t.X) + text.Width, target.Width);
+    const long long y0 = std::max<long long>(t.Y, 0);
+    const long long y1 = std::min<long long>(static_cast<long long>(t.Y) + text.Height, target.Height);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const uint32_t bits = DrawAccess::ChunkBits(static_cast<int>(x0), static_cast<int>(x1));
+    for (long long y = y0; y < y1; ++y)
+        if ((group.footprint[y] & ~group.skip[y] & bits) != 0) return false;
+    return true;
+}
+
 // Draws one text; as part of a group (DrawTextGroup) it leaves the chunks the group already
 // shows as they are and marks what it covers as the group's.
 void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupStart& group) {
@@ -24,7 +39,10 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
     constexpr int Chunk = DrawAccess::ChunkPixels;
     uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
-    const DrawAccess::GroupRecord record = group.asGroup ? DrawAccess::GroupRecordOf(target) : DrawAccess::GroupRecord{};
+    if (group.footprint != nullptr && AllStanding(text, t, target, group)) return;
+    const DrawAccess::GroupRecord record = group.asGroup && group.footprint == nullptr
+                                               ? DrawAccess::GroupRecordOf(target)
+                                               : DrawAccess::GroupRecord{};
     // Row by row, from the first covered pixel to the last: painting the uncovered pixels in
     // between changes nothing, and one long stretch goes faster than many short ones.
     for (const CoveredRow& covered : text.Rows) {
@@ -38,12 +56,14 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(covered.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
         uint32_t standing = 0;
-        if (record.rowChunks != nullptr) {
+        if (group.footprint != nullptr) {  // recorded already
+            const uint32_t bits = DrawAccess::ChunkBits(from, to);
+            standing = group.skip[y] & bits;
+            if (standing == bits) continue;  // shows this text's row already
+        } else if (record.rowChunks != nullptr) {
             const uint32_t bits = DrawAccess::ChunkBits(from, to);
             record.rowChunks[y] |= bits;
             record.groupChunks[y] |= bits;
-            if (group.skip != nullptr) standing = group.skip[y] & bits;
-            if (standing == bits) continue;  // shows this text's row already
         } else {
             DrawAccess::Mark(target, from, y, to - from, 1);
         }
