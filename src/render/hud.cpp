@@ -1,5 +1,7 @@
 #include "render/hud.h"
 
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "game/game.h"
@@ -82,8 +84,16 @@ void DrawStageCaptionAndGameOver(Game& g) {
 }  // namespace
 
 void DrawPlayHud(Game& g) {
-    for (const HudRow& row : HudRows)
-        DrawText(g, g.DISPLAY, HudTextOf(g, row.Text), row.Size, row.Colour, row.X, row.Y, HudItalic);
+    // One group: from frame to frame the HUD mostly stays as it was, and is then left standing.
+    constexpr std::size_t Rows = std::size(HudRows);
+    std::array<std::string, Rows> texts;
+    std::array<TextDraw, Rows> draws;
+    for (std::size_t i = 0; i < Rows; ++i) {
+        const HudRow& row = HudRows[i];
+        texts[i] = HudTextOf(g, row.Text);
+        draws[i] = TextDraw{texts[i], row.Size, row.Colour, row.X, row.Y, HudItalic};
+    }
+    DrawTextGroup(g, g.DISPLAY, draws);
     DrawChargeGauge(g);
     DrawStageCaptionAndGameOver(g);
 }
