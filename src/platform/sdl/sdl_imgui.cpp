@@ -251,8 +251,9 @@ void ImGuiLayer::Draw() {
     if (ImDrawData* d = ImGui::GetDrawData(); d != nullptr && d->Valid) ImGui_ImplSDLRenderer_RenderDrawData(d);
 }
 
-void ImGuiLayer::DrawStrip(int width, int height) {
+void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
     if (!open_) return;
+    if (stillShown && strip_ != nullptr && !stripStale_ && stripWidth_ == width && stripHeight_ == height) return;
     if (strip_ == nullptr || stripWidth_ != width || stripHeight_ != height) {
         if (strip_ != nullptr) SDL_DestroyTexture(strip_);
         strip_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);

@@ -43,7 +43,9 @@ public:
     // The last frame's top `height` rows (the bar alone, no drop-down or dialog open), kept as
     // a picture of their own and drawn again only when the frame changed: presenting a new game
     // frame then costs one small copy.
-    void DrawStrip(int width, int height);
+    // `stillShown`: the window still shows the strip put there last time; it is put there
+    // again only when it has changed.
+    void DrawStrip(int width, int height, bool stillShown);
     void LoseDeviceObjects();  // the renderer dropped its textures: make the font texture anew
     bool MouseHeld() const;
 

@@ -134,6 +134,7 @@ struct SdlPlatform::Impl {
     sdl::SdlJoysticks joysticks;
     sdl::HangupAsQuit hangup;
     int64_t lastPumpNs = -1;  // when SDL last pumped the events
+    bool stripShown = false;  // the last present put the menu bar's strip into the window
     // Made at the first text: finding the face through fontconfig takes tens of ms, and the
     // opening shows no text, so the first picture need not wait for it.
     std::unique_ptr<FontRasterizer> font;
@@ -232,7 +233,9 @@ void SdlPlatform::Impl::OpenMenuBar() {
     gui.Open(screen.Window(), screen.Renderer(), std::move(atlas));
     // Menus and dialogs lie over the picture; so does the bar in full screen, where the picture
     // starts at the top.
-    screen.SetOverlay([this] {
+    screen.SetOverlay([this](bool outsideKept) {
+        const bool stripWasShown = stripShown;
+        stripShown = false;
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
             return true;
@@ -240,7 +243,9 @@ void SdlPlatform::Impl::OpenMenuBar() {
         if (!BarShown()) return false;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
-        gui.DrawStrip(w, sdl::MenuBar::Height);
+        // Above the picture in a window, the bar put there last time is still there.
+        gui.DrawStrip(w, sdl::MenuBar::Height, outsideKept && stripWasShown && !fullScreen);
+        stripShown = true;
         return fullScreen;
     });
     PlaceScreen();

@@ -245,10 +245,12 @@ bool SdlScreen::Present() {
     SDL_Surface* surface = DirectSurface();
     // The texture is brought up to date only when it is drawn from.
     if (surface == nullptr && textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
+    bool outsideKept = false;
     if (surface != nullptr) {
         // The black around the picture stays as it was painted until the window's pixels are
         // made anew (a new size, a new layout).
         const bool fresh = surface != directSurface_ || !directClean_;
+        outsideKept = !fresh && !overlayOnPicture_;
         if (fresh) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
@@ -266,7 +268,7 @@ bool SdlScreen::Present() {
             if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         }
     }
-    overlayOnPicture_ = overlay_ && overlay_();
+    overlayOnPicture_ = overlay_ && overlay_(outsideKept);
     SDL_RenderPresent(renderer_);
     ++presents_;
     return true;

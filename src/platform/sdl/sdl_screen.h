@@ -38,8 +38,11 @@ public:
         directClean_ = false;
     }
     // Drawn over the picture at every present (the menu bar and dialogs); says whether it drew
-    // on the picture itself, which then has to be put back whole at the next present.
-    void SetOverlay(std::function<bool()> draw) { overlay_ = std::move(draw); }
+    // on the picture itself, which then has to be put back whole at the next present. It is
+    // told whether the window's pixels outside the picture are as the last present left them
+    // (the frame went straight into them, over nothing the overlay drew): what it drew there
+    // then still shows.
+    void SetOverlay(std::function<bool(bool outsideKept)> draw) { overlay_ = std::move(draw); }
     void LoseTexture();                     // the renderer lost its textures: make them anew
     // Uploads a new frame and presents, only when there is a new frame or a repaint is due.
     bool Present();
@@ -92,7 +95,7 @@ private:
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
     Uint32 centreUntil_ = 0;  // SDL ticks: until then a frame that turns up re-centres the window
     int presents_ = 0;
-    std::function<bool()> overlay_;
+    std::function<bool(bool)> overlay_;
     // Where the frame in the window's pixels may differ from frame_, per row as in the drawing
     // record (render/damage.h), or everywhere.
     std::vector<uint32_t> changedRows_;
