@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the start-up and memory measurement on an Xvfb of its own (never on the desktop: the
-# game's window is sent keys). Usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [options]
+# game's window is sent keys). The screen is wide enough that the game's window, centred, and
+# the reference's, at the top left, do not overlap while both run.
+# Usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [options]
 set -u
 tool=${1:?usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [options]}
 shift
@@ -8,7 +10,7 @@ command -v Xvfb >/dev/null || { echo "startup: Xvfb is not installed" >&2; exit 
 command -v xdotool >/dev/null || { echo "startup: xdotool is not installed" >&2; exit 77; }
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/novaray-startup.XXXXXX")
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$fifo"' EXIT
 display=""

@@ -5,7 +5,9 @@
 //     before the process is started;
 //   - resident memory and threads on the title (the reference: once it is running);
 //   - processor time per wall time over a stretch on the title and another in play (Z sent to
-//     the game's window with xdotool), all threads counted.
+//     the game's window with xdotool), all threads counted, to the nanosecond.
+// The starts take turns, game and reference; for memory and processor time the two run at the
+// same time, in windows that do not overlap, over the same stretches of time.
 // Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference>
 // Exits 1 when a figure misses its target.
 #include <signal.h>
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -98,8 +102,23 @@ std::string StatusField(pid_t pid, const std::string& field) {
     return {};
 }
 
-// Processor seconds of every thread of the process so far.
+// Processor seconds of every live thread of the process so far, to the nanosecond where the
+// kernel keeps scheduler figures (the clock ticks of /proc/<pid>/stat are 10 ms each, a tenth
+// of the reference's whole time on the title).
 double CpuSeconds(pid_t pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    double ns = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (in >> onCpu) {
+            ns += static_cast<double>(onCpu);
+            any = true;
+        }
+    }
+    if (any) return ns * 1e-9;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = all.rfind(')');
@@ -114,10 +133,16 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double CpuPerWall(pid_t pid, double seconds) {
-    const double cpu0 = CpuSeconds(pid), wall0 = MonotonicMs();
+// CPU/wall of each process over one and the same stretch of time.
+std::vector<double> CpuPerWall(const std::vector<pid_t>& pids, double seconds) {
+    std::vector<double> cpu0;
+    for (pid_t pid : pids) cpu0.push_back(CpuSeconds(pid));
+    const double wall0 = MonotonicMs();
     SleepMs(seconds * 1000);
-    return (CpuSeconds(pid) - cpu0) / ((MonotonicMs() - wall0) / 1000);
+    const double wall = (MonotonicMs() - wall0) / 1000;
+    std::vector<double> out;
+    for (std::size_t i = 0; i < pids.size(); ++i) out.push_back((CpuSeconds(pids[i]) - cpu0[i]) / wall);
+    return out;
 }
 
 bool PressZ(pid_t pid) {
@@ -140,8 +165,8 @@ struct Figures {
     bool ok = false;
 };
 
-Figures Measure(const Program& p, int starts, double seconds, const std::string& logs) {
-    Figures f;
+// The median time to the first frame over `starts` starts; 0 when no start showed one.
+double FirstFrameMs(const Program& p, int starts, const std::string& logs) {
     std::vector<double> firsts;
     for (int i = 0; i < starts; ++i) {
         Running run(p, logs + "/" + p.name + "-start.log");
@@ -150,23 +175,38 @@ Figures Measure(const Program& p, int starts, double seconds, const std::string&
     if (firsts.empty()) {
         std::fprintf(stderr, "startup: %s never showed a frame (see %s/%s-start.log)\n", p.name.c_str(),
                      logs.c_str(), p.name.c_str());
-        return f;
+        return 0;
     }
     std::sort(firsts.begin(), firsts.end());
-    f.firstFrameMs = firsts[firsts.size() / 2];
+    return firsts[firsts.size() / 2];
+}
 
-    Running run(p, logs + "/" + p.name + ".log");
-    if (!run.FirstFrameMs(20000)) return f;
-    // The game's opening lasts about five seconds before the title.
-    SleepMs(p.isGame ? 7000 : 1000);
-    f.rssMb = std::atof(StatusField(run.Pid(), "VmRSS").c_str()) / 1024.0;
-    f.threads = std::atoi(StatusField(run.Pid(), "Threads").c_str());
-    f.titleCpu = CpuPerWall(run.Pid(), seconds);
-    if (p.isGame && !PressZ(run.Pid())) std::fprintf(stderr, "startup: could not press Z in the game's window\n");
+// Memory, threads and processor time of programs running at the same time, so that the
+// machine's drift touches them alike: on the title, then (Z pressed in each game) in play.
+void MeasureTogether(const std::vector<const Program*>& programs, double seconds, const std::string& logs,
+                     std::vector<Figures*> out) {
+    std::vector<std::unique_ptr<Running>> runs;
+    std::vector<pid_t> pids;
+    for (const Program* p : programs) runs.push_back(std::make_unique<Running>(*p, logs + "/" + p->name + ".log"));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i]->FirstFrameMs(20000)) return;
+        pids.push_back(runs[i]->Pid());
+    }
+    SleepMs(7000);  // the game's opening lasts about five seconds before the title
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        out[i]->rssMb = std::atof(StatusField(pids[i], "VmRSS").c_str()) / 1024.0;
+        out[i]->threads = std::atoi(StatusField(pids[i], "Threads").c_str());
+    }
+    const std::vector<double> title = CpuPerWall(pids, seconds);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (programs[i]->isGame && !PressZ(pids[i])) std::fprintf(stderr, "startup: could not press Z in the game's window\n");
     SleepMs(500);
-    f.playCpu = CpuPerWall(run.Pid(), seconds);
-    f.ok = run.Alive();
-    return f;
+    const std::vector<double> play = CpuPerWall(pids, seconds);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        out[i]->titleCpu = title[i];
+        out[i]->playCpu = play[i];
+        out[i]->ok = out[i]->firstFrameMs > 0 && runs[i]->Alive();
+    }
 }
 
 }  // namespace
@@ -197,8 +237,20 @@ int main(int argc, char** argv) {
         env.push_back("SDL_RENDER_DRIVER=opengl");
         programs.push_back({"game-opengl", paths[0], env, true});
     }
-    std::vector<Figures> figures;
-    for (const Program& p : programs) figures.push_back(Measure(p, starts, seconds, logs));
+    std::vector<Figures> figures(programs.size());
+    // Starts one after the other, game and reference in turn.
+    std::vector<std::vector<double>> firsts(programs.size());
+    for (int i = 0; i < starts; ++i)
+        for (std::size_t k = 0; k < programs.size(); ++k)
+            if (double ms = FirstFrameMs(programs[k], 1, logs); ms > 0) firsts[k].push_back(ms);
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        std::sort(firsts[k].begin(), firsts[k].end());
+        if (!firsts[k].empty()) figures[k].firstFrameMs = firsts[k][firsts[k].size() / 2];
+    }
+    // The game and the reference run together; the OpenGL variant on its own afterwards, so that
+    // its driver's threads do not weigh on the other two.
+    MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
+    if (opengl) MeasureTogether({&programs[2]}, seconds, logs, {&figures[2]});
     const Figures& game = figures[0];
     const Figures& ref = figures[1];
 
