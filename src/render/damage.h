@@ -65,6 +65,11 @@ struct DrawAccess {
         PixelBuffer::Store& s = img.Pixels.Own();
         return {s.rowChunks.data(), s.group.chunks.data()};
     }
+    // The boxes of the texts of the group being drawn, as the last frame that drew it in this
+    // store found them (render/text.cpp); null where the picture keeps no record.
+    static std::vector<std::array<int, 4>>* GroupBoxes(Image& img) {
+        return Tracked(img) ? &img.Pixels.Own().group.boxes : nullptr;
+    }
     // The chunks of `row` that both pictures' records show to hold the same pixels: only the
     // same group of texts, drawn alike. For readers that want only what changed between them.
     static uint32_t SameChunks(const Image& a, const Image& b, int row);

@@ -1,5 +1,6 @@
 #pragma once
 // A picture held as 0x00RRGGBB pixels, row by row. Both surfaces and every sprite sheet use it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -105,6 +106,10 @@ private:
             std::string keptKey;
             std::vector<uint32_t> kept;
             std::vector<uint32_t> footprint;  // where that group drew, kept or not
+            // Each of its texts' box on the picture (left, top, right, bottom; empty when
+            // off it), kept while the same group is drawn: a text left standing whole is then
+            // passed over without being looked up at all.
+            std::vector<std::array<int, 4>> boxes;
             bool pending = false;
             int width = 0;
         } group;

@@ -1,7 +1,9 @@
 #include "render/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 #include <charconv>
 
 #include "game/game.h"
@@ -14,32 +16,35 @@ namespace nova {
 
 namespace {
 
-// True when a group left standing already shows all of this text: nowhere in the text's box does
+using TextBox = std::array<int, 4>;  // left, top, right, bottom on the picture
+
+TextBox BoxOf(const TextCoverage& text, const TextDraw& t, const Image& target) {
+    const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+    return {clamp(t.X, target.Width), clamp(t.Y, target.Height),
+            clamp(static_cast<long long>(t.X) + text.Width, target.Width),
+            clamp(static_cast<long long>(t.Y) + text.Height, target.Height)};
+}
+
+// True when a group left standing already shows all of a text: nowhere in the text's box does
 // the group's footprint hold a chunk that was not left standing.
-bool AllStanding(const TextCoverage& text, const TextDraw& t, const Image& target,
-                 const DrawAccess::GroupStart& group) {
-    const long long x0 = std::max<long long>(t.X, 0);
-    const long long x1 = std::min<long long>(static_cast<long long>(t.X) + text.Width, target.Width);
-    const long long y0 = std::max<long long>(t.Y, 0);
-    const long long y1 = std::min<long long>(static_cast<long long>(t.Y) + text.Height, target.Height);
+bool AllStanding(const TextBox& box, const DrawAccess::GroupStart& group) {
+    const auto [x0, y0, x1, y1] = box;
     if (x0 >= x1 || y0 >= y1) return true;
-    const uint32_t bits = DrawAccess::ChunkBits(static_cast<int>(x0), static_cast<int>(x1));
-    for (long long y = y0; y < y1; ++y)
+    const uint32_t bits = DrawAccess::ChunkBits(x0, x1);
+    for (int y = y0; y < y1; ++y)
         if ((group.footprint[y] & ~group.skip[y] & bits) != 0) return false;
     return true;
 }
 
 // Draws one text; as part of a group (DrawTextGroup) it leaves the chunks the group already
 // shows as they are and marks what it covers as the group's.
-void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupStart& group) {
-    const TextCoverage& text = g.platform.Font().Render(t.Text, t.Size, t.Italic == 1);
+void DrawOne(Image& target, const TextCoverage& text, const TextDraw& t, const DrawAccess::GroupStart& group) {
     if (text.Rows.empty()) return;
     const uint32_t rgb = PaletteColour(t.Colour);
     const long long left = t.X, top = t.Y;
     const std::size_t pitch = static_cast<std::size_t>(target.Width);
     constexpr int Chunk = DrawAccess::ChunkPixels;
     uint32_t* pixels = nullptr;  // taken at the first row that lands on the picture
-    if (group.footprint != nullptr && AllStanding(text, t, target, group)) return;
     const DrawAccess::GroupRecord record = group.asGroup && group.footprint == nullptr
                                                ? DrawAccess::GroupRecordOf(target)
                                                : DrawAccess::GroupRecord{};
@@ -48,18 +53,20 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
     for (const CoveredRow& covered : text.Rows) {
         const long long row = top + covered.Y;
         if (row < 0 || row >= target.Height) continue;
+        const int y = static_cast<int>(row);
+        // Left standing, a row whose footprint is all still there shows this text already.
+        if (group.footprint != nullptr && (group.footprint[y] & ~group.skip[y]) == 0) continue;
         // The part of the row that lies on the surface.
         const int from = static_cast<int>(std::max<long long>(left + covered.From, 0));
         const int to = static_cast<int>(std::min<long long>(left + covered.To, target.Width));
         if (from >= to) continue;
-        const int y = static_cast<int>(row);
         const uint8_t* alpha = text.Alpha.data() + static_cast<std::size_t>(covered.Y) * text.Width +
                                static_cast<std::size_t>(from - left);
         uint32_t standing = 0;
         if (group.footprint != nullptr) {  // recorded already
             const uint32_t bits = DrawAccess::ChunkBits(from, to);
             standing = group.skip[y] & bits;
-            if (standing == bits) continue;  // shows this text's row already
+            if (standing == bits) continue;
         } else if (record.rowChunks != nullptr) {
             const uint32_t bits = DrawAccess::ChunkBits(from, to);
             record.rowChunks[y] |= bits;
@@ -87,6 +94,10 @@ void DrawOne(Game& g, Image& target, const TextDraw& t, const DrawAccess::GroupS
     }
 }
 
+const TextCoverage& CoverageOf(Game& g, const TextDraw& t) {
+    return g.platform.Font().Render(t.Text, t.Size, t.Italic == 1);
+}
+
 // Every detail that decides a group's pixels, so that two groups with one key draw alike.
 std::string GroupKey(std::span<const TextDraw> texts) {
     std::string key;
@@ -102,13 +113,26 @@ std::string GroupKey(std::span<const TextDraw> texts) {
 
 void DrawText(Game& g, Image& target, std::string_view utf8, int size, int colour, int x, int y,
               int italic) {
-    DrawOne(g, target, TextDraw{utf8, size, colour, x, y, italic}, DrawAccess::GroupStart{});
+    const TextDraw t{utf8, size, colour, x, y, italic};
+    DrawOne(target, CoverageOf(g, t), t, DrawAccess::GroupStart{});
 }
 
 void DrawTextGroup(Game& g, Image& target, std::span<const TextDraw> texts) {
     if (texts.empty()) return;
     const DrawAccess::GroupStart group = DrawAccess::BeginTextGroup(target, GroupKey(texts));
-    for (const TextDraw& t : texts) DrawOne(g, target, t, group);
+    std::vector<TextBox>* boxes = group.asGroup ? DrawAccess::GroupBoxes(target) : nullptr;
+    const bool standing = group.footprint != nullptr;
+    const bool boxesKnown = standing && boxes != nullptr && boxes->size() == texts.size();
+    if (boxes != nullptr && !boxesKnown) boxes->clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const TextDraw& t = texts[i];
+        if (boxesKnown && AllStanding((*boxes)[i], group)) continue;
+        const TextCoverage& text = CoverageOf(g, t);
+        const TextBox box = BoxOf(text, t, target);
+        if (boxes != nullptr && !boxesKnown) boxes->push_back(box);
+        if (standing && AllStanding(box, group)) continue;
+        DrawOne(target, text, t, group);
+    }
 }
 
 std::string SignedNumberText(double v) {
