@@ -147,10 +147,13 @@ namespace {
 // Puts `n` pixels of the frame into the window's shared pixels. Away from a change of picture
 // the stretches are short and far apart (a star's chunk here, another there) in pixels the X
 // server read the frame before: plain stores would fetch each line back first, streaming
-// stores write it whole without reading it. Fenced once the frame is in (FinishPutting).
+// stores write it whole without reading it. Long stretches, where the fetching is streamed
+// anyway, are copied plainly. Fenced once the frame is in (FinishPutting).
+constexpr int LongStretch = 64;  // pixels: four chunks of the drawing record
+
 void PutStretch(uint32_t* to, const uint32_t* from, int n) {
 #if defined(__SSE2__)
-    if ((reinterpret_cast<std::uintptr_t>(to) & 15u) == 0) {
+    if (n <= LongStretch && (reinterpret_cast<std::uintptr_t>(to) & 15u) == 0) {
         int i = 0;
         for (; i + 4 <= n; i += 4)
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
