@@ -80,7 +80,8 @@ bench: build
 # Start-up, memory and processor time against a plain X11 program, on an Xvfb of its own
 # (about two minutes; STARTUP_ARGS="--seconds 5 --opengl" for a shorter run with OpenGL too).
 startup: build
-	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference $(STARTUP_ARGS)
+	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference \
+	  $(BUILD)/sdl_floor $(STARTUP_ARGS)
 
 pacing: build
 	cmake --build $(BUILD) --target pacing

@@ -8,7 +8,9 @@
 //     the game's window with xdotool), all threads counted, to the nanosecond.
 // The starts take turns, game and reference; for memory and processor time the two run at the
 // same time, in windows that do not overlap, over the same stretches of time.
-// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference>
+// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor]
+// With sdl_floor (bench/startup/sdl_floor.cpp), a bare SDL2 window doing the reference's work is
+// measured beside them: the floor of the libraries the game is built on.
 // Exits 1 when a figure misses its target.
 #include <signal.h>
 #include <sys/wait.h>
@@ -223,15 +225,19 @@ int main(int argc, char** argv) {
         else if (a == "--opengl") opengl = true;
         else paths.push_back(a);
     }
-    if (paths.size() != 2) {
-        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference>\n");
+    if (paths.size() != 2 && paths.size() != 3) {
+        std::fprintf(stderr,
+                     "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor]\n");
         return 2;
     }
+    const bool floor = paths.size() == 3;
     char logs[] = "/tmp/novaray-startup.XXXXXX";
     if (mkdtemp(logs) == nullptr) return 1;
     // The game starts as a player starts it (its sound too, where there is a sound card).
     const std::vector<std::string> gameEnv = {"NOVA_VERBOSE=1"};
     std::vector<Program> programs = {{"game", paths[0], gameEnv, true}, {"reference", paths[1], {}, false}};
+    if (floor) programs.push_back({"bare-sdl2", paths[2], {}, false});
+    const std::size_t floorAt = floor ? 2 : 0, openglAt = programs.size();
     if (opengl) {
         std::vector<std::string> env = gameEnv;
         env.push_back("SDL_RENDER_DRIVER=opengl");
@@ -249,18 +255,24 @@ int main(int argc, char** argv) {
     }
     // The game and the reference run together; the OpenGL variant on its own afterwards, so that
     // its driver's threads do not weigh on the other two.
-    MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
-    if (opengl) MeasureTogether({&programs[2]}, seconds, logs, {&figures[2]});
+    if (floor)
+        MeasureTogether({&programs[0], &programs[1], &programs[floorAt]}, seconds, logs,
+                        {&figures[0], &figures[1], &figures[floorAt]});
+    else
+        MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
+    if (opengl) MeasureTogether({&programs[openglAt]}, seconds, logs, {&figures[openglAt]});
     const Figures& game = figures[0];
     const Figures& ref = figures[1];
 
     std::printf("side by side on DISPLAY=%s; %d starts each (median), %.0f s on the title and in play\n",
                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", starts, seconds);
-    std::printf("%-34s %10s %10s %8s %8s", "figure", "game", "reference", "ratio", "target");
+    std::printf("%-34s %10s %10s %8s %8s %6s", "figure", "game", "reference", "ratio", "target", "");
+    if (floor) std::printf(" %10s %8s", "bare-sdl2", "ratio");
     if (opengl) std::printf(" %12s", "game-opengl");
     std::printf("\n");
     bool met = game.ok && ref.ok;
-    auto row = [&](const char* name, double g, double r, double target, double gl, const char* fmt) {
+    const Figures bare = floor ? figures[floorAt] : Figures{};
+    auto row = [&](const char* name, double g, double r, double target, double b, double gl, const char* fmt) {
         const double ratio = r > 0 ? g / r : 0;
         const bool meets = target <= 0 || (r > 0 && ratio <= target);
         met = met && meets;
@@ -268,17 +280,23 @@ int main(int argc, char** argv) {
         std::printf(fmt, g);
         std::printf(" ");
         std::printf(fmt, r);
-        if (target > 0) std::printf(" %8.2f %7.1fx%s", ratio, target, meets ? "" : " MISSED");
-        else std::printf(" %8.2f %8s", ratio, "-");
+        if (target > 0) std::printf(" %8.2f %7.1fx %6s", ratio, target, meets ? "" : "MISSED");
+        else std::printf(" %8.2f %8s %6s", ratio, "-", "");
+        if (floor) {
+            std::printf(" ");
+            std::printf(fmt, b);
+            std::printf(" %8.2f", r > 0 ? b / r : 0);
+        }
         if (opengl) { std::printf(" "); std::printf(fmt, gl); }
         std::printf("\n");
     };
-    const Figures gl = opengl ? figures[2] : Figures{};
-    row("process start to first frame, ms", game.firstFrameMs, ref.firstFrameMs, 2.0, gl.firstFrameMs, "%10.1f");
-    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, gl.rssMb, "%10.1f");
-    row("threads on the title", game.threads, ref.threads, 0, gl.threads, "%10.0f");
-    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, gl.titleCpu, "%10.4f");
-    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, gl.playCpu, "%10.4f");
+    const Figures gl = opengl ? figures[openglAt] : Figures{};
+    row("process start to first frame, ms", game.firstFrameMs, ref.firstFrameMs, 2.0, bare.firstFrameMs,
+        gl.firstFrameMs, "%10.1f");
+    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, bare.rssMb, gl.rssMb, "%10.1f");
+    row("threads on the title", game.threads, ref.threads, 0, bare.threads, gl.threads, "%10.0f");
+    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, bare.titleCpu, gl.titleCpu, "%10.4f");
+    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, bare.playCpu, gl.playCpu, "%10.4f");
     std::printf("%s (program output in %s)\n", met ? "all figures meet their targets" : "SOME FIGURES MISS THEIR TARGETS",
                 logs);
     return met ? 0 : 1;
