@@ -10,7 +10,7 @@
 // same time, in windows that do not overlap, over the same stretches of time.
 // Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor]
 // With sdl_floor (bench/startup/sdl_floor.cpp), a bare SDL2 window doing the reference's work is
-// measured beside them: the floor of the libraries the game is built on.
+// measured too, beside a run of the reference of its own: the floor of the game's libraries.
 // Exits 1 when a figure misses its target.
 #include <signal.h>
 #include <sys/wait.h>
@@ -255,14 +255,16 @@ int main(int argc, char** argv) {
     }
     // The game and the reference run together; the OpenGL variant on its own afterwards, so that
     // its driver's threads do not weigh on the other two.
+    MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
+    // The bare SDL2 window beside a second run of the reference, never beside the game: each
+    // paints and puts its picture through the same caches, and a third program would weigh on
+    // the game's figures.
+    Figures refBesideFloor = figures[1];
     if (floor)
-        MeasureTogether({&programs[0], &programs[1], &programs[floorAt]}, seconds, logs,
-                        {&figures[0], &figures[1], &figures[floorAt]});
-    else
-        MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
+        MeasureTogether({&programs[floorAt], &programs[1]}, seconds, logs, {&figures[floorAt], &refBesideFloor});
     if (opengl) MeasureTogether({&programs[openglAt]}, seconds, logs, {&figures[openglAt]});
     const Figures& game = figures[0];
-    const Figures& ref = figures[1];
+    const Figures& ref = figures[1];  // beside the game
 
     std::printf("side by side on DISPLAY=%s; %d starts each (median), %.0f s on the title and in play\n",
                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", starts, seconds);
@@ -272,7 +274,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     bool met = game.ok && ref.ok;
     const Figures bare = floor ? figures[floorAt] : Figures{};
-    auto row = [&](const char* name, double g, double r, double target, double b, double gl, const char* fmt) {
+    auto row = [&](const char* name, double g, double r, double target, double b, double br, double gl,
+                   const char* fmt) {
         const double ratio = r > 0 ? g / r : 0;
         const bool meets = target <= 0 || (r > 0 && ratio <= target);
         met = met && meets;
@@ -285,18 +288,20 @@ int main(int argc, char** argv) {
         if (floor) {
             std::printf(" ");
             std::printf(fmt, b);
-            std::printf(" %8.2f", r > 0 ? b / r : 0);
+            std::printf(" %8.2f", br > 0 ? b / br : 0);
         }
         if (opengl) { std::printf(" "); std::printf(fmt, gl); }
         std::printf("\n");
     };
     const Figures gl = opengl ? figures[openglAt] : Figures{};
+    const Figures& br = refBesideFloor;
     row("process start to first frame, ms", game.firstFrameMs, ref.firstFrameMs, 2.0, bare.firstFrameMs,
-        gl.firstFrameMs, "%10.1f");
-    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, bare.rssMb, gl.rssMb, "%10.1f");
-    row("threads on the title", game.threads, ref.threads, 0, bare.threads, gl.threads, "%10.0f");
-    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, bare.titleCpu, gl.titleCpu, "%10.4f");
-    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, bare.playCpu, gl.playCpu, "%10.4f");
+        ref.firstFrameMs, gl.firstFrameMs, "%10.1f");
+    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, bare.rssMb, br.rssMb, gl.rssMb, "%10.1f");
+    row("threads on the title", game.threads, ref.threads, 0, bare.threads, br.threads, gl.threads, "%10.0f");
+    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, bare.titleCpu, br.titleCpu, gl.titleCpu,
+        "%10.4f");
+    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, bare.playCpu, br.playCpu, gl.playCpu, "%10.4f");
     std::printf("%s (program output in %s)\n", met ? "all figures meet their targets" : "SOME FIGURES MISS THEIR TARGETS",
                 logs);
     return met ? 0 : 1;

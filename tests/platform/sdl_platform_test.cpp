@@ -528,16 +528,30 @@ TEST_F(SdlPlatformTest, IdleSleepsAboutAsLongAsAskedAndNeverMuchLonger) {
     }
 }
 
+// A pipe standing in for the display's socket, and a count for the events its library has read.
+struct FakeDisplay {
+    int fds[2] = {-1, -1};
+    sdl::DisplayLink link;
+    static inline int readAlready = 0;
+    FakeDisplay() {
+        EXPECT_EQ(::pipe(fds), 0);
+        link.fd = fds[0];
+        link.queued = [](void*) { return readAlready; };
+        readAlready = 0;
+    }
+    ~FakeDisplay() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    bool Speak() const { return ::write(fds[1], "x", 1) == 1; }
+};
+
 // On X the wait sleeps on the display's socket: it ends at the deadline, not before, and at once
 // when the socket has something to read, or when the display library holds events it has read
-// already. A pipe stands in for the socket here, and a count for the library's queue.
+// already.
 TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheDisplaySpeaks) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    static int readAlready = 0;
-    sdl::DisplayLink link;
-    link.fd = fds[0];
-    link.queued = [](void*) { return readAlready; };
+    FakeDisplay display;
+    const sdl::DisplayLink& link = display.link;
     for (uint32_t ms : {1u, 5u, 30u}) {
         platform->ProcessMessages();
         const uint32_t ticks0 = sdl::ClockMs();
@@ -551,36 +565,28 @@ TEST_F(SdlPlatformTest, IdleOnTheDisplaySocketEndsAtItsDeadlineOrWhenTheDisplayS
         sdl::IdleFor(5000, link);
         return std::chrono::steady_clock::now() - t0 >= Ms(2500);
     };
-    readAlready = 2;
+    FakeDisplay::readAlready = 2;
     EXPECT_FALSE(waitsLong()) << "the display library held events";
-    readAlready = 0;
-    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    FakeDisplay::readAlready = 0;
+    ASSERT_TRUE(display.Speak());
     EXPECT_FALSE(waitsLong()) << "the socket had something to read";
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 // A look right after a pump pumps again only when the display may have said something since.
 TEST_F(SdlPlatformTest, ALookRightAfterAPumpPumpsOnlyWhenTheDisplayHasSpoken) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    static int readAlready = 0;
-    sdl::DisplayLink link;
-    link.fd = fds[0];
-    link.queued = [](void*) { return readAlready; };
+    FakeDisplay display;
+    const sdl::DisplayLink& link = display.link;
     platform->ProcessMessages();  // SDL's queue emptied
     const int64_t now = sdl::MonotonicNs();
     EXPECT_TRUE(sdl::NothingSincePump(link, now));
     EXPECT_FALSE(sdl::NothingSincePump(link, now - 5'000'000)) << "the last pump was long ago";
     EXPECT_FALSE(sdl::NothingSincePump(link, -1)) << "never pumped";
     EXPECT_FALSE(sdl::NothingSincePump(sdl::DisplayLink{}, now)) << "no socket to look at";
-    readAlready = 1;
+    FakeDisplay::readAlready = 1;
     EXPECT_FALSE(sdl::NothingSincePump(link, sdl::MonotonicNs())) << "events read along with a reply";
-    readAlready = 0;
-    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    FakeDisplay::readAlready = 0;
+    ASSERT_TRUE(display.Speak());
     EXPECT_FALSE(sdl::NothingSincePump(link, sdl::MonotonicNs())) << "the socket has something";
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 TEST_F(SdlPlatformTest, IdleReturnsEarlyWhenAnEventIsWaiting) {
