@@ -43,11 +43,10 @@ struct DrawAccess {
 
     // A screen's group of texts (render/text.h). Begins it: where the store still holds the
     // same group alone from the last frame drawn in it, `skip` gives per row the chunks that
-    // already show it, to be left as they are; otherwise they are cleared and `skip` is null.
-    // Only the first group after a clear counts as the group (`asGroup`); a later one draws as
-    // anything else does.
-    // When the group is left standing, `footprint` gives per row all the chunks it covers, and
-    // the record already holds them: its texts need draw only where the footprint is not `skip`.
+    // already show it, to be left as they are, and `footprint` all the chunks the group covers,
+    // which the record then already holds: its texts need draw only in footprint but not skip.
+    // Otherwise what was left standing is cleared and both are null. Only the first group after
+    // a clear counts as the group (`asGroup`); a later one draws as anything else does.
     struct GroupStart {
         const uint32_t* skip = nullptr;
         const uint32_t* footprint = nullptr;

@@ -32,6 +32,12 @@ void SleepUntilNs(int64_t at) {
 }
 
 bool EventQueued() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
+
+// Events already taken off the display's socket: in SDL's queue, or read by Xlib along with a
+// reply and not yet handed on.
+bool EventHeld(const DisplayLink& display) {
+    return EventQueued() || (display.queued != nullptr && display.queued(display.connection) > 0);
+}
 }  // namespace
 
 int64_t MonotonicNs() {
@@ -43,7 +49,7 @@ int64_t MonotonicNs() {
 bool NothingSincePump(const DisplayLink& display, int64_t lastPumpNs) {
     if (display.fd < 0 || display.queued == nullptr || lastPumpNs < 0) return false;
     if (MonotonicNs() - lastPumpNs >= NsPerMs) return false;
-    if (EventQueued() || display.queued(display.connection) > 0) return false;
+    if (EventHeld(display)) return false;
     pollfd fd{display.fd, POLLIN, 0};
     return poll(&fd, 1, 0) == 0;
 }
@@ -63,7 +69,7 @@ void IdleFor(uint32_t ms, const DisplayLink& display) {
     if (display.fd >= 0) {
         // Pumped just now: what came before is in SDL's queue or, read along with a reply since,
         // in the display library's; anything later shows on the socket.
-        if (EventQueued() || (display.queued != nullptr && display.queued(display.connection) > 0)) return;
+        if (EventHeld(display)) return;
         pollfd fd{display.fd, POLLIN, 0};
         for (int64_t left = wake - MonotonicNs(); left > 0; left = wake - MonotonicNs()) {
             const timespec timeout = ToTimespec(left);
