@@ -1,6 +1,7 @@
 #pragma once
 // Where the ranking and the settings live: the platform's data folder (`d` beside a portable game,
 // the player's own folder for an installed one).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,19 @@ constexpr std::size_t MaxOptionFileBytes = 16 * 2;
 // a save would write (option.dat as Options stands, without the live settings stored first).
 void ReadScoreRecords(Game& g, const std::vector<uint8_t>& bytes);
 void ReadOptionEntries(Game& g, const std::vector<uint8_t>& bytes);
+void DecodeOptionEntries(std::array<int16_t, 16>& options, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ScoreFileBytes(const Game& g);
 std::vector<uint8_t> OptionFileBytes(const Game& g);
+
+// Whether bytes read as a file of each layout (what a link may point at to be saved through).
+bool IsScoreFileLayout(const std::vector<uint8_t>& bytes);
+bool IsOptionFileLayout(const std::vector<uint8_t>& bytes);
+
+// A ranking entry this run has made at `place`: kept until score.dat holds it, so that a save
+// after another copy of the game saved puts it in among that copy's entries.
+void NoteRankingEntry(Game& g, int16_t difficulty, int16_t place);
+// Reads score.dat again when another copy of the game changed it since this one last looked.
+void RereadRankingIfChanged(Game& g);
 
 // Removes what a save cut off by a kill left behind in the data folder (only our own temporary
 // names). Called once at start-up.

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "shell/menu_commands.h"
 
 namespace nova {
 
@@ -33,6 +34,7 @@ void ChangeSetting(Game& g, int direction) {
         case RowLevel:
             PlaySound(g, 9);
             g.Difficulty = StepWithin(g.Difficulty, direction, 0, 2);
+            CheckOnlyItem(g, MenuItem::LVLA, 3, g.Difficulty);  // the menu shows the level in force
             break;
         case RowSpeed:
             PlaySound(g, 9);

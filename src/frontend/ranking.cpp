@@ -7,6 +7,8 @@
 
 namespace nova {
 
+const char* const RankingNotSavedText = "ランキングを保存できませんでした";
+
 int16_t RankingPlace(const Game& g) {
     if (g.Difficulty < 0 || g.Difficulty > 2) return NotRanked;
     const int base = g.Difficulty * 5;
@@ -32,8 +34,11 @@ void RecordRankingEntry(Game& g) {
     PlaySound(g, 8);
     g.RankScore[base + place] = g.Score;
     g.RankStage[base + place] = g.Stage;
+    NoteRankingEntry(g, g.Difficulty, place);
     RunNameEntry(g, g.Difficulty, place);
-    SaveDataFile(g, datafile::Score);
+    // A ranking the player just earned and that could not be kept is said, not lost in silence.
+    if (!SaveDataFile(g, datafile::Score))
+        g.platform.MessageBox(std::string(RankingNotSavedText) + "\n" + g.LastSaveProblem);
 }
 
 }  // namespace nova

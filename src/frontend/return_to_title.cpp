@@ -1,5 +1,6 @@
 // Back to the title from play, pause or the ending: the field is emptied, the settings menus
 // come back. The game's score, stage and lives stay until the next START sets them.
+#include "frontend/data_files.h"
 #include "frontend/frontend.h"
 #include "game/game.h"
 #include "replay/replay_hooks.h"
@@ -41,6 +42,8 @@ void ReturnToTitle(Game& g) {
     g.platform.SetMenuEnabled(MenuItem::WAITSET, true);
     g.platform.SetMenuEnabled(MenuItem::NANID, true);
     g.platform.SetMenuEnabled(MenuItem::CHTYPE, true);
+    // Another copy of the game may have ranked a score meanwhile: its title shows it, so does this one.
+    RereadRankingIfChanged(g);
     // RSET stays enabled; the title's first frame disables it.
 }
 

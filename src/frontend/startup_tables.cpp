@@ -75,6 +75,7 @@ void InitStartupTables(Game& g) {
     for (int i = 0; i < 16; ++i) SetFactoryRankEntry(g, i);
 
     RemoveStaleSaveFiles(g);
+    g.ScoreFileSeen.reset();
     if (DataFileExists(g, datafile::Score)) LoadDataFile(g, datafile::Score);
     if (DataFileExists(g, datafile::Option)) {
         LoadDataFile(g, datafile::Option);
@@ -84,6 +85,8 @@ void InitStartupTables(Game& g) {
     }
     if (g.Options[opt::ShotButton] == 0) g.Options[opt::ShotButton] = 1;
     if (g.Options[opt::PauseButton] == 0) g.Options[opt::PauseButton] = 2;
+    g.OptionsAsLoaded = g.Options;  // a save writes only what this run changed from here
+    g.PendingRankEntries.clear();
 
     for (std::size_t i = 0; i < RankSuffixTable.size(); ++i) g.RankSuffixes[i] = RankSuffixTable[i];
     for (std::size_t i = 0; i < DifficultyNameTable.size(); ++i) g.DifficultyNames[i] = DifficultyNameTable[i];

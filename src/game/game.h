@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/shift_jis.h"
 #include "game/random.h"
@@ -143,6 +145,16 @@ struct Game {
     std::array<std::string, 16> RankName{};  // the name's bytes in Shift-JIS (code page 932), as stored
     std::array<ShownName, 16> RankNameShown{};  // RankName as UTF-8 for the screen, converted on change
     std::array<int16_t, 16> RankStage{};
+    // Another copy of the game may save in the same data folder: what score.dat held when this
+    // copy last read or wrote it (nullopt: missing), the ranking entries this run made that are
+    // not in the file yet (their difficulty and place), and the settings as they were loaded.
+    std::optional<std::vector<uint8_t>> ScoreFileSeen;
+    struct PendingRankEntry {
+        int16_t Difficulty, Place;
+    };
+    std::vector<PendingRankEntry> PendingRankEntries;
+    std::array<int16_t, 16> OptionsAsLoaded{};
+    std::string LastSaveProblem;  // the file and the reason of the last save that failed
     std::array<std::string, 7> NameGrid{};       // UTF-8, rows 0..4 of 13 characters
     std::array<std::string, 8> NameChars{};      // UTF-8, one character per slot 0..6
     std::array<std::string, 6> RankSuffixes{};

@@ -3,6 +3,7 @@
 // desktop (clock, messages, keys, joystick, sound, window, menu, dialogs, fonts) comes through
 // here; sdl/ implements it for the real desktop and headless/ for tests, benchmarks and tools.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ public:
     virtual void OnTimer() = 0;              // Timer1, every 1000 ms
     virtual void OnClose() = 0;              // the user closed the window
     virtual void OnMenu(MenuItem item, int index) = 0;
+    // The display went away for good: the program is about to end; keep what must be kept.
+    virtual void OnDisplayLost() {}
 };
 
 class Platform {
@@ -96,6 +99,9 @@ public:
     virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
     virtual void MessageBox(const std::string& text) = 0;  // modal, with OK
+    // One line for the player about something that failed outside the play (a save that did
+    // not happen): it goes to the terminal; a door with a page may show it there as well.
+    virtual void Warn(const std::string& line) { std::fprintf(stderr, "novaray: %s\n", line.c_str()); }
 
     // --- files and text ---
     virtual std::filesystem::path ProgramFolder() = 0;  // the folder that holds the program

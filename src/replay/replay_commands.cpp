@@ -11,8 +11,9 @@ namespace nova {
 
 DecodedReplay ReadReplayFile(const std::filesystem::path& file) {
     // One byte more than a replay may hold, so a bigger file is refused rather than cut.
-    const auto bytes = ReadFileCapped(file, MaxReplayBytes + 1);
-    if (!bytes) return {std::nullopt, "cannot open the file"};
+    std::string whyNot;
+    const auto bytes = ReadFileCapped(file, MaxReplayBytes + 1, &whyNot);
+    if (!bytes) return {std::nullopt, "cannot open it: " + whyNot};
     return DecodeReplay(bytes->data(), bytes->size());
 }
 
@@ -23,6 +24,11 @@ int VerifyReplayFile(const std::filesystem::path& file) {
         return 2;
     }
     HeadlessPlatform platform;  // its own empty folder: nothing of the player's is read or written
+    if (!platform.FolderProblem().empty()) {
+        std::fprintf(stderr, "novaray: cannot check %s: no temporary folder of its own can be made (%s)\n",
+                     file.string().c_str(), platform.FolderProblem().c_str());
+        return 2;
+    }
     platform.KeepLastFrame = false;
     const ReplayOutcome outcome = PlayReplay(platform, *decoded.Replay);
     std::printf("%s\n", DescribeOutcome(outcome, *decoded.Replay).c_str());

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -33,20 +34,49 @@ void CivilDate(int64_t days, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-bool IsReplayName(const std::filesystem::path& p) { return p.extension() == ReplayExtension; }
-
-void RemoveOldest(const std::filesystem::path& folder, int keep) {
+// Only the game's own replays count towards the newest `keep` and are removed: never a file
+// the player named or brought, never a link, never the replay just written.
+void RemoveOldest(const std::filesystem::path& folder, int keep, const std::filesystem::path& justWritten) {
     std::error_code ec;
     std::vector<std::filesystem::path> names;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsReplayName(it->path())) names.push_back(it->path());
+        std::error_code kindError;
+        if (it->symlink_status(kindError).type() == std::filesystem::file_type::regular &&
+            IsGameReplayName(it->path().filename().string()))
+            names.push_back(it->path());
     }
     if (static_cast<int>(names.size()) <= keep) return;
     std::sort(names.begin(), names.end());  // the names start with the date
-    for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < names.size(); ++i) std::filesystem::remove(names[i], ec);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < names.size(); ++i) {
+        if (names[i] != justWritten) std::filesystem::remove(names[i], ec);
+    }
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+bool IsGameReplayName(const std::string& name) {
+    // date-time-level-sSTAGE-SCORE[-N].nrr
+    const std::string_view ext = ReplayExtension;
+    if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    std::vector<std::string_view> parts;
+    std::string_view rest(name.data(), name.size() - ext.size());
+    for (std::size_t dash; (dash = rest.find('-')) != std::string_view::npos; rest.remove_prefix(dash + 1))
+        parts.push_back(rest.substr(0, dash));
+    parts.push_back(rest);
+    if (parts.size() != 5 && parts.size() != 6) return false;
+    const bool level = parts[2] == "normal" || parts[2] == "hard" || parts[2] == "expert" || parts[2] == "unknown";
+    return parts[0].size() == 8 && AllDigits(parts[0]) && parts[1].size() == 6 && AllDigits(parts[1]) && level &&
+           parts[3].size() >= 2 && parts[3][0] == 's' && AllDigits(parts[3].substr(1)) && parts[4].size() == 5 &&
+           AllDigits(parts[4]) && (parts.size() == 5 || AllDigits(parts[5]));
+}
+
+int RemoveStaleReplayTemporaries(const std::filesystem::path& folder) {
+    return RemoveStaleTemporaryFiles(folder, IsGameReplayName);
+}
 
 std::filesystem::path ReplayFolder(Platform& platform) { return platform.DataFolder() / "replays"; }
 
@@ -69,18 +99,24 @@ std::filesystem::path StoreReplay(const std::filesystem::path& folder, const std
                                   const std::vector<uint8_t>& bytes, int keep) {
     std::error_code ec;
     std::filesystem::path target = folder / name;
-    // Two games ending within one second with the same result get -2, -3, ...
+    // Two games ending within one second with the same result get -2, -3, ... A name that is
+    // taken by anything at all, a link too, is passed over.
     const std::string stem = std::filesystem::path(name).stem().string();
-    for (int n = 2; std::filesystem::exists(target, ec) && n < 1000; ++n)
-        target = folder / (stem + "-" + std::to_string(n) + ReplayExtension);
-    if (SaveFile(target, bytes) == SaveOutcome::Skipped) return {};
-    RemoveOldest(folder, keep);
+    auto taken = [&ec](const std::filesystem::path& p) { return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found; };
+    int n = 2;
+    for (; taken(target) && n < 1000; ++n) target = folder / (stem + "-" + std::to_string(n) + ReplayExtension);
+    if (n == 1000) return {};
+    SaveOptions options;
+    options.LinkTargetIsOurs = [](const std::vector<uint8_t>&) { return false; };  // a new file, never through a link
+    if (SaveFile(target, bytes, options) == SaveOutcome::Skipped) return {};
+    RemoveOldest(folder, keep, target);
     return target;
 }
 
 ReplayRecorder::ReplayRecorder(Game& g, std::filesystem::path folder)
     : Now(SystemSeconds), game_(g), folder_(std::move(folder)) {
     game_.Replay = this;
+    RemoveStaleReplayTemporaries(folder_);  // what a kill during a replay's writing left
 }
 
 ReplayRecorder::~ReplayRecorder() {

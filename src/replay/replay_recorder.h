@@ -18,8 +18,13 @@ constexpr const char* ReplayGameVersion = "NOVA RAY 1.1";
 // Where the replays go: replays/ in the folder that holds the ranking.
 std::filesystem::path ReplayFolder(Platform& platform);
 
-// "20261218-153759-hard-s3-012340.nrr": sorts by date; says difficulty, stage reached and score.
+// "20261218-153759-hard-s3-01234.nrr": sorts by date; says difficulty, stage reached and score.
 std::string ReplayFileName(const ReplayData& replay);
+// True for the names ReplayFileName gives (with a "-2", "-3", ... of a second one in the same
+// second): the only files of the replay folder the game ever removes.
+bool IsGameReplayName(const std::string& fileName);
+// Removes the temporary files that replays cut off by a kill left in `folder`.
+int RemoveStaleReplayTemporaries(const std::filesystem::path& folder);
 
 class ReplayRecorder : public ReplayHooks {
 public:

@@ -25,13 +25,12 @@ constexpr int DifficultyItems = 3, ChargeTypeItems = 2;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Moves the check mark of an item array from `live` to `index` and makes `index` live. A live
-// value outside the array (a damaged option.dat) has no check mark to take away.
+// Makes `index` live and the only checked item of its array: the live value may have been
+// changed elsewhere (the option screen's LEVEL), so no other mark may stay behind.
 void MoveCheck(Game& g, MenuItem item, int items, int16_t& live, int index) {
     if (index < 0 || index >= items) return;
-    if (live >= 0 && live < items) g.platform.SetMenuChecked(item, live, false);
     live = static_cast<int16_t>(index);
-    g.platform.SetMenuChecked(item, live, true);
+    CheckOnlyItem(g, item, items, index);
 }
 
 // The number the player typed; Cancel gives nothing, an answer without a number gives 0.
@@ -66,6 +65,10 @@ void SetChargeFrames(Game& g) {
     if (g.ChargeFrames > ChargeFramesMax) g.ChargeFrames = ChargeFramesMax;
 }
 }  // namespace
+
+void CheckOnlyItem(Game& g, MenuItem item, int items, int index) {
+    for (int i = 0; i < items; ++i) g.platform.SetMenuChecked(item, i, i == index);
+}
 
 double LeadingNumber(std::string_view text) {
     std::size_t i = 0;

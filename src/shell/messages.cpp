@@ -1,5 +1,6 @@
 #include "shell/messages.h"
 
+#include "frontend/frontend.h"
 #include "game/game.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -25,6 +26,7 @@ public:
     }
     void OnTimer() override { OnTimer1(g_); }
     void OnClose() override { UnloadHandler(g_); }
+    void OnDisplayLost() override { SaveDataFile(g_, 1); }  // the settings, as a close would
     void OnMenu(MenuItem item, int index) override {
         if (g_.Replay) g_.Replay->OnMenuChosen(g_, item);  // a reset hands the game over inside the command
         RunMenuCommand(g_, item, index);

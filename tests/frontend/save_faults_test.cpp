@@ -21,6 +21,7 @@
 #include "frontend/frontend.h"
 #include "frontend_fixture.h"
 #include "platform/files.h"
+#include "platform/headless/headless_platform.h"
 
 namespace nova {
 namespace {
@@ -121,6 +122,16 @@ struct SaveFault {
 };
 
 const std::vector<uint8_t> OldBytes = Hex("39 30 02 00 4f 4c 01 00");  // 12345 "OL" stage 1, then cut
+const std::string TextNotes = "shopping: milk, eggs, a new joystick\n";
+
+// A whole ranking file as the game writes it.
+std::vector<uint8_t> WholeRanking() {
+    HeadlessPlatform p;
+    Game g(p);
+    InitStartupTables(g);
+    g.RankScore[0] = 5555;
+    return ScoreFileBytes(g);
+}
 
 void RunSaveFault(const SaveFault& c) {
     SCOPED_TRACE(c.name);
@@ -133,6 +144,9 @@ void RunSaveFault(const SaveFault& c) {
         std::cout << "[ SKIPPED  ] " << c.name << ": " << skip << "\n";
         return;
     }
+    // As if the game had found the files so at start-up (a file changed since then is another
+    // copy's save, which the two-copies cases look at).
+    t.g.ScoreFileSeen = ReadFileCapped(t.ScoreFile(), MaxScoreFileBytes);
     SaveDataFile(t.g, datafile::Score);
     c.check(t);
 }
@@ -187,6 +201,8 @@ TEST(SaveFaults, EachFaultLeavesTheFilesAsThePlayerExpects) {
              ::stat(t.ScoreFile().c_str(), &st);
              EXPECT_EQ(st.st_mode & 0777, 0444u);
              EXPECT_FALSE(HasTemporaryFile(t.DataFolder()));
+             ASSERT_EQ(t.platform.Warnings.size(), 1u);
+             EXPECT_NE(t.platform.Warnings[0].find("read-only"), std::string::npos) << t.platform.Warnings[0];
          }},
         {"score.dat a folder: it stays a folder",
          [](auto& t) {
@@ -197,10 +213,10 @@ TEST(SaveFaults, EachFaultLeavesTheFilesAsThePlayerExpects) {
              EXPECT_TRUE(fs::is_directory(t.ScoreFile() / "keep"));
              EXPECT_EQ(Entries(t.DataFolder()), std::vector<std::string>{"score.dat"});
          }},
-        {"score.dat a symbolic link: the link stays, its target gets the ranking",
+        {"score.dat a symbolic link to a ranking: the link stays, its target gets the ranking",
          [](auto& t) {
              const fs::path elsewhere = t.platform.ProgramFolder() / "saves";
-             t.WriteBytes(elsewhere / "ranking.bin", OldBytes);
+             t.WriteBytes(elsewhere / "ranking.bin", WholeRanking());
              fs::create_directories(t.DataFolder());
              fs::create_symlink("../saves/ranking.bin", t.ScoreFile());
              return std::string();
@@ -211,6 +227,22 @@ TEST(SaveFaults, EachFaultLeavesTheFilesAsThePlayerExpects) {
              EXPECT_EQ(t.ReadBytes(elsewhere / "ranking.bin"), t.NewBytes());
              EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"ranking.bin"});
              EXPECT_EQ(Entries(t.DataFolder()), std::vector<std::string>{"score.dat"});
+         }},
+        {"score.dat a link to another file of the player's: it stays as it was, and the player is told",
+         [](auto& t) {
+             const fs::path notes = t.platform.ProgramFolder() / "notes.txt";
+             t.WriteBytes(notes, std::vector<uint8_t>(TextNotes.begin(), TextNotes.end()));
+             fs::create_directories(t.DataFolder());
+             fs::create_symlink("../notes.txt", t.ScoreFile());
+             return std::string();
+         },
+         [](auto& t) {
+             const fs::path notes = t.platform.ProgramFolder() / "notes.txt";
+             EXPECT_EQ(t.ReadBytes(notes), std::vector<uint8_t>(TextNotes.begin(), TextNotes.end()));
+             EXPECT_TRUE(fs::is_symlink(t.ScoreFile()));
+             EXPECT_EQ(Entries(t.platform.ProgramFolder()), (std::vector<std::string>{"d", "notes.txt"}));
+             ASSERT_EQ(t.platform.Warnings.size(), 1u);
+             EXPECT_NE(t.platform.Warnings[0].find(t.ScoreFile().string()), std::string::npos) << t.platform.Warnings[0];
          }},
         {"score.dat a link to a file not made yet: the file is made",
          [](auto& t) {

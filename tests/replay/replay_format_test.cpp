@@ -167,7 +167,7 @@ TEST(ReplayCommands, AnUnreadableFileGivesStatusTwoAndItsReason) {
         const char* says;
     };
     for (const Case& c : {Case{dir / "future.nrr", "format version 9 is not supported"},
-                          Case{dir / "missing.nrr", "cannot open"}, Case{dir, "cannot open"}}) {
+                          Case{dir / "missing.nrr", "cannot open"}, Case{dir, "it is a folder"}}) {
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(VerifyReplayFile(c.file), 2);

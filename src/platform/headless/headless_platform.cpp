@@ -1,30 +1,18 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <system_error>
 
-#include <unistd.h>
+#include "platform/files.h"
 
 namespace nova {
 
-namespace {
-std::filesystem::path MakeTempFolder() {
-    static std::atomic<int> counter{0};
-    auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        auto p = base / ("novaray-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::error_code ec;
-        if (std::filesystem::create_directory(p, ec)) return p;
-        if (ec) return base;  // cannot create anything: fall back to the temp folder itself
-    }
-}
-}  // namespace
-
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path programFolder) {
     if (programFolder.empty()) {
-        folder_ = MakeTempFolder();
-        ownsFolder_ = true;
+        // A folder made for this platform alone, and only that folder is removed at the end;
+        // when none can be made there is no folder (FolderProblem says why), never a shared one.
+        folder_ = MakeOwnTemporaryFolder("novaray-headless-", &folderProblem_);
+        ownsFolder_ = !folder_.empty();
     } else {
         folder_ = std::move(programFolder);
     }

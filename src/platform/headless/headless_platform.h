@@ -19,6 +19,8 @@ class HeadlessPlatform : public Platform {
 public:
     // `programFolder` holds `d`; by default a fresh temporary folder (removed again at the end).
     explicit HeadlessPlatform(std::filesystem::path programFolder = {});
+    // Why no temporary folder could be made; empty when the platform has its folder.
+    const std::string& FolderProblem() const { return folderProblem_; }
     ~HeadlessPlatform() override;
 
     // --- script ---
@@ -66,6 +68,7 @@ public:
     std::map<std::pair<int, int>, bool> MenuChecked;  // (item, index)
     std::map<int, bool> MenuEnabled, MenuVisible;
     std::vector<std::string> MessageBoxes;
+    std::vector<std::string> Warnings;  // every Warn, in order (not printed)
     std::vector<std::string> InputBoxPrompts;
     bool MenuChecked_(MenuItem item, int index) const;
     bool MenuEnabled_(MenuItem item) const;
@@ -101,6 +104,7 @@ public:
                                         const std::string& defaultText) override;
     void MessageBox(const std::string& text) override;
     std::filesystem::path ProgramFolder() override { return folder_; }
+    void Warn(const std::string& line) override { Warnings.push_back(line); }
     FontRasterizer& Font() override;
 
     // Sound numbers played so far, read back from the file names (s01.wav -> 1); -1 for others.
@@ -110,6 +114,7 @@ private:
     MessageSink* sink_ = nullptr;
     std::filesystem::path folder_;
     bool ownsFolder_ = false;
+    std::string folderProblem_;
     uint32_t nextTimer_ = 1000;
     std::unique_ptr<FontRasterizer> font_;
 };

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace nova::sdl {
 
@@ -87,9 +91,19 @@ void SdlJoysticks::Start(const std::filesystem::path& mappings) {
     // The game reads its devices when it asks; their events would only fill the queue.
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
-    std::error_code error;
-    if (!mappings.empty() && std::filesystem::is_regular_file(mappings, error))
-        SDL_GameControllerAddMappingsFromFile(mappings.string().c_str());  // a bad line is skipped by SDL
+    if (mappings.empty()) return;
+    // SDL's reading of a mapping file grows with the square of its lines: a file far larger
+    // than any real pad database would hold the start for minutes, with a blank window.
+    std::string whyNot;
+    const auto bytes = ReadFileCapped(mappings, MaxMappingFileBytes + 1, &whyNot);
+    if (!bytes) return;  // no file of the player's: SDL's own database serves
+    if (bytes->size() > MaxMappingFileBytes) {
+        std::fprintf(stderr, "novaray: %s is larger than %zu bytes, so it was skipped\n", mappings.string().c_str(),
+                     MaxMappingFileBytes);
+        return;
+    }
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
+        SDL_GameControllerAddMappingsFromRW(rw, 1);  // a bad line is skipped by SDL
 }
 
 // The title asks at every frame; looking for devices plugged in or out (a poll of the system's

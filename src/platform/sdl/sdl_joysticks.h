@@ -31,6 +31,8 @@ public:
 
     // $XDG_CONFIG_HOME/novaray/gamecontrollerdb.txt (~/.config/... when unset); empty without a home.
     static std::filesystem::path UserMappingsFile();
+    // Larger mapping files are skipped: the largest public pad databases are well under it.
+    static constexpr std::size_t MaxMappingFileBytes = 2u << 20;
 
 private:
     struct Device {

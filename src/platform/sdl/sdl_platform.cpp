@@ -133,6 +133,7 @@ struct SdlPlatform::Impl {
     sdl::SdlAudio audio;
     sdl::SdlJoysticks joysticks;
     sdl::HangupAsQuit hangup;
+    sdl::DisplayLossAsExit displayLoss;
     int64_t lastPumpNs = -1;  // when SDL last pumped the events
     bool stripShown = false;  // the last present put the menu bar's strip into the window
     // Made at the first text: finding the face through fontconfig takes tens of ms, and the
@@ -273,6 +274,9 @@ SdlPlatform::SdlPlatform(const SdlStart& start) : impl_(std::make_unique<Impl>()
     if (!driverNamed && driver != nullptr && ShowsNothing(driver)) throw std::runtime_error(NoDisplayText(nullptr));
     impl_->joysticks.Start();
     impl_->screen.Create(480, 499);
+    impl_->displayLoss.Install([impl = impl_.get()] {
+        if (impl->sink != nullptr) impl->sink->OnDisplayLost();
+    });
     impl_->OpenMenuBar();
     // The player may make the window larger: the picture then takes the largest whole multiple.
     impl_->screen.AllowResizing(impl_->clientW, impl_->clientH + impl_->BarInset());
@@ -417,6 +421,9 @@ SdlPlatform::Impl::ModalEvent SdlPlatform::Impl::HandleModal(const SDL_Event& e)
 // frame after each press or release so that none shorter than a frame is lost. False when
 // nothing came.
 bool SdlPlatform::Impl::WaitModal(bool& closeAsked) {
+    // A hang-up closes a pulled-down menu or an open dialog as the window's close does, within
+    // one wait (SIGINT and SIGTERM come as SDL's own quit event already).
+    hangup.Deliver();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ModalWaitMs) == 0) return false;
     bool input = false;

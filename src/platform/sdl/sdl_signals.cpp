@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <signal.h>
@@ -16,7 +17,51 @@ volatile std::sig_atomic_t hangupPending = 0;
 struct sigaction previousHangup {};
 
 extern "C" void OnHangup(int) { hangupPending = 1; }
+
+// Xlib's handler type, with the display left opaque.
+using IoErrorHandler = int (*)(void*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+std::function<void()>* displayLost = nullptr;
+
+void Say(const char* line) {
+    if (::write(STDERR_FILENO, line, std::strlen(line)) < 0) { /* nothing to do */ }
+}
+
+extern "C" int OnDisplayLost(void*) {
+    static bool once = false;
+    if (!once && displayLost != nullptr && *displayLost) {
+        once = true;
+        try {
+            (*displayLost)();
+        } catch (...) {
+        }
+    }
+    Say("novaray: the connection to the display was lost; the settings are saved\n");
+    ::_exit(1);
+}
 }  // namespace
+
+DisplayLossAsExit::~DisplayLossAsExit() {
+    if (installed_) {
+        auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(xlib_, "XSetIOErrorHandler"));
+        if (set != nullptr) set(reinterpret_cast<IoErrorHandler>(previous_));
+        delete displayLost;
+        displayLost = nullptr;
+    }
+    if (xlib_ != nullptr) SDL_UnloadObject(xlib_);
+}
+
+void DisplayLossAsExit::Install(std::function<void()> beforeExit) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (installed_ || displayLost != nullptr || driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
+    xlib_ = SDL_LoadObject("libX11.so.6");
+    if (xlib_ == nullptr) return;
+    auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(xlib_, "XSetIOErrorHandler"));
+    if (set == nullptr) return;
+    displayLost = new std::function<void()>(std::move(beforeExit));
+    previous_ = reinterpret_cast<void*>(set(OnDisplayLost));
+    installed_ = true;
+}
 
 HangupAsQuit::HangupAsQuit() {
     struct sigaction current {};

@@ -1,6 +1,7 @@
 #pragma once
 // Ending the game from outside: signals, and a deadline for the way out.
 #include <cstdint>
+#include <functional>
 
 namespace nova::sdl {
 
@@ -19,6 +20,24 @@ public:
     void Deliver();
 
 private:
+    bool installed_ = false;
+};
+
+// The X server gone (stopped, or the connection dropped): Xlib ends the process as soon as its
+// handler returns, so the handler saves what `beforeExit` saves (the settings), says in one
+// line what happened and ends the game with status 1. Installed once the display is open, on
+// the X11 driver only; the previous handler is put back at the end.
+class DisplayLossAsExit {
+public:
+    DisplayLossAsExit() = default;
+    ~DisplayLossAsExit();
+    DisplayLossAsExit(const DisplayLossAsExit&) = delete;
+    DisplayLossAsExit& operator=(const DisplayLossAsExit&) = delete;
+    void Install(std::function<void()> beforeExit);
+
+private:
+    void* xlib_ = nullptr;
+    void* previous_ = nullptr;
     bool installed_ = false;
 };
 
