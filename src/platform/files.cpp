@@ -184,7 +184,9 @@ std::optional<std::vector<uint8_t>> ReadFileCapped(const std::filesystem::path& 
                                                    std::size_t maxBytes, std::string* whyNot) {
     FileDescriptor file(OpenForReading(path, true));
     if (file.fd < 0) {
-        if (whyNot) *whyNot = Reason(errno);
+        const int error = errno;
+        struct stat st {};
+        if (whyNot) *whyNot = (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ? "it is not a regular file" : Reason(error);
         return std::nullopt;
     }
     struct stat st {};
