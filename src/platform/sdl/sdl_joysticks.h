@@ -31,8 +31,9 @@ public:
 
     // $XDG_CONFIG_HOME/novaray/gamecontrollerdb.txt (~/.config/... when unset); empty without a home.
     static std::filesystem::path UserMappingsFile();
-    // Larger mapping files are skipped: the largest public pad databases are well under it.
-    static constexpr std::size_t MaxMappingFileBytes = 2u << 20;
+    // Larger mapping files are skipped: the public pad databases hold a few thousand lines, a
+    // few hundred kilobytes; at this size SDL takes about a second to read one.
+    static constexpr std::size_t MaxMappingFileBytes = 1u << 20;
 
 private:
     struct Device {

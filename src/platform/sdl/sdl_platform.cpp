@@ -41,7 +41,7 @@ std::vector<std::string> MenuTexts() {
     std::vector<std::string> texts = sdl::MenuBar::Captions();
     for (const char* t : sdl::DialogButtonCaptions()) texts.emplace_back(t);
     for (const char* t : {"ウェイトの値を入力してください (0 ～ 100) ", "ウェイト設定", "1 ～　100 の値を入力してください",
-                          "溜め数値を入力してください (10 ～ 30) ", "溜め数値"}) {
+                          "溜め数値を入力してください (10 ～ 30) ", "溜め数値", "ランキングを保存できませんでした"}) {
         texts.emplace_back(t);
     }
     return texts;
