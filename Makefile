@@ -9,7 +9,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 CMAKE_FLAGS ?=
 
 .PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak \
-  startup web web-serve web-test web-figures web-screenshots web-node
+  startup kills web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -82,6 +82,10 @@ bench: build
 startup: build
 	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference \
 	  $(BUILD)/sdl_floor $(STARTUP_ARGS)
+
+# The kill trials: saves and replay writes killed with SIGKILL at random moments; each prints its figures.
+kills: build
+	cd $(BUILD) && ./novaray_tests --gtest_filter='SaveKill*'
 
 pacing: build
 	cmake --build $(BUILD) --target pacing
