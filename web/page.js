@@ -316,6 +316,52 @@ const NovaPage = (() => {
     await showDialog(d, d.querySelector('button'));
   }
 
+  // --- notices: what the browser's storage could not keep, said on the page (web/pre.js tells) ---
+  const SAVE_NAMES = { 'score.dat': 'ランキング（score.dat）', 'option.dat': '設定（option.dat）' };
+  function storageReason(err) {
+    if (!err) return '理由は不明です';
+    if (err.name === 'QuotaExceededError') return 'ブラウザの保存領域がいっぱいです';
+    if (err.name === 'timeout') return 'ブラウザの保存領域が応答しません';
+    if (/denied|permission/i.test(err.message || '') || err.name === 'SecurityError') return 'ブラウザの設定で保存が許可されていません';
+    return 'ブラウザが保存を受け付けませんでした（' + (err.name || 'Error') + '）';
+  }
+  // One line per key: a later word on the same thing replaces it, and a save that was kept
+  // after all takes back what was said of it.
+  function notice(key, text) {
+    const list = $('#notices');
+    let line = list.querySelector(`li[data-key="${CSS.escape(key)}"]`);
+    if (text === null) {
+      if (line) line.remove();
+      list.hidden = list.children.length === 0;
+      return;
+    }
+    if (!line) {
+      line = document.createElement('li');
+      line.dataset.key = key;
+      list.appendChild(line);
+    }
+    line.textContent = text;
+    list.hidden = false;
+  }
+  function storageNotice(reason, err) {
+    const texts = {
+      none: 'このブラウザには保存領域（IndexedDB）がないため、ランキングと設定は保存されません。ページを閉じると消えます。',
+      refused: `保存領域（IndexedDB）を開けませんでした: ${storageReason(err)}。ランキングと設定は保存されません。`,
+      unread: `保存されたランキングと設定を読み込めませんでした: ${storageReason(err)}。消さないよう、今回は保存しません。`,
+    };
+    notice('storage', texts[reason] || texts.refused);
+  }
+  function saveNotKept(names, reason, err) {
+    stats.savesFailed++;
+    if (reason === 'none') return;  // said once already, at the start
+    const why = reason === 'failed' ? storageReason(err) : '保存領域が使えません';
+    for (const name of names) notice('save:' + name, `${SAVE_NAMES[name] || name}を保存できませんでした: ${why}。`);
+  }
+  function savesKept(names) {
+    stats.savesWritten++;
+    for (const name of names) notice('save:' + name, null);
+  }
+
   function gameEnded() {
     stats.ended = true;
     $('#window').hidden = true;
@@ -337,7 +383,7 @@ const NovaPage = (() => {
       makeAudio();
       decodeWaves();
     },
-    savesWritten(ok) { if (ok) stats.savesWritten++; else stats.savesFailed++; },
+    storageNotice, saveNotKept, savesKept,
   };
 })();
 
