@@ -21,7 +21,7 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 shot=${SMOKE_SCREENSHOT:-$(dirname "$game")/smoke-screenshot.png}
 
 fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
-for tool in xdotool import convert identify xwininfo; do
+for tool in xdotool import convert identify xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 [ -x "$game" ] || fail "no game at $game"
@@ -95,6 +95,9 @@ bar=$((height - client_height))
 [ "$width" = "$client_width" ] && [ "$bar" -ge "$bar_min" ] && [ "$bar" -le "$bar_max" ] ||
     fail "window is ${width}x${height}, not ${client_width} wide and ${client_height} plus a menu bar tall"
 window_size=${width}x${height}
+# The window carries the ship icon (the window manager shows it in the title bar and task list).
+xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
+echo "smoke: the window carries the ship icon"
 
 # The opening draws within its first frames; give it a couple of seconds.
 sleep 2.5
