@@ -8,7 +8,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 # Further cmake settings of your own, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 CMAKE_FLAGS ?=
 
-.PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak \
+.PHONY: deps deps-play configure build run install uninstall unit asan test bench pacing clean fuzz fuzz-build soak \
   startup kills web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
@@ -55,13 +55,22 @@ run: deps-play
 	cmake --build $(BUILD) -j $(JOBS) --target novaray
 	cd $(BUILD) && ./novaray
 
-# The game for this user (PREFIX=/usr/local with sudo for everyone): program, waves, desktop
-# entry, icons and metainfo.
+# The game for this user (PREFIX=/usr/local with sudo for everyone): a stripped Release build of
+# the program, its sound files, the man page, desktop entry, icons and metainfo. Built in a folder
+# of its own; DESTDIR stages it, and e.g.
+# CMAKE_FLAGS="-DCMAKE_INSTALL_BINDIR=games -DNOVA_INSTALL_DATADIR=share/games/novaray" gives
+# Debian's games layout. `make uninstall` removes what the last `make install` put down (from
+# the install manifest in that folder, which `make clean` therefore leaves).
 PREFIX ?= $(HOME)/.local
+INSTALL_BUILD ?= build-release
+INSTALL_SETTINGS := $(strip -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DNOVA_WERROR=$(WERROR) $(CMAKE_FLAGS))
 install: deps-play
-	$(call configure_if_needed,$(BUILD),$(GAME_SETTINGS))
-	cmake --build $(BUILD) -j $(JOBS) --target novaray
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	$(call configure_if_needed,$(INSTALL_BUILD),$(INSTALL_SETTINGS))
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target novaray
+	cmake --install $(INSTALL_BUILD) --strip
+
+uninstall:
+	cmake -DNOVA_BUILD=$(INSTALL_BUILD) -P cmake/Uninstall.cmake
 
 unit: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

@@ -68,6 +68,14 @@ foreach(name ${NOVA_WEB_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
   list(APPEND NOVA_WEB_PAGE_COPIES ${NOVA_WEB_OUT}/${name})
 endforeach()
+# The page's icon: the ship icon the desktop install ships.
+foreach(size 32 256)
+  set(icon ${CMAKE_SOURCE_DIR}/data/icons/${size}x${size}/io.github.novaray.NovaRay.png)
+  add_custom_command(OUTPUT ${NOVA_WEB_OUT}/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon} ${NOVA_WEB_OUT}/icon-${size}.png
+    DEPENDS ${icon})
+  list(APPEND NOVA_WEB_PAGE_COPIES ${NOVA_WEB_OUT}/icon-${size}.png)
+endforeach()
 add_custom_command(OUTPUT ${NOVA_WEB_OUT}/font/novaray-gothic.ttf ${NOVA_WEB_OUT}/font/LICENSE-IPA-Font.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NOVA_WEB_OUT}/font
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${NOVA_WEB_FONT} ${NOVA_WEB_OUT}/font/novaray-gothic.ttf

@@ -6,7 +6,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+// Set by the build from the install's folders (cmake/Install.cmake).
+#ifndef NOVA_SOUNDS_FROM_PROGRAM
+#define NOVA_SOUNDS_FROM_PROGRAM "../share/novaray"
+#endif
+
 namespace nova {
+
+std::filesystem::path InstalledSoundFolder() { return NOVA_SOUNDS_FROM_PROGRAM; }
 
 bool RealFileProbe::IsFolder(const std::filesystem::path& p) const {
     std::error_code ec;
@@ -60,12 +67,12 @@ std::filesystem::path PerUserFolder(const UserFolders& user) {
 }  // namespace
 
 GamePaths ChooseGamePaths(const std::filesystem::path& programFolder, const UserFolders& user,
-                          const FileProbe& probe) {
+                          const FileProbe& probe, const std::filesystem::path& installedSounds) {
     GamePaths paths;
     paths.ProgramFolder = programFolder;
     const auto beside = programFolder / "d";
     const bool hasBeside = probe.IsFolder(beside);
-    paths.WaveFolder = hasBeside ? beside : (programFolder / InstalledWaveFolder).lexically_normal();
+    paths.WaveFolder = hasBeside ? beside : (programFolder / installedSounds).lexically_normal();
     paths.Portable = CanSaveIn(beside, probe);
     if (!paths.Portable) paths.DataFolder = PerUserFolder(user);
     // No home of any kind: the folder beside the program is the only place there is, even if

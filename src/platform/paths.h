@@ -2,8 +2,9 @@
 // Where the game keeps its files, decided once at start-up.
 //
 // Portable: a folder `d` beside the program that the game can save in (a build folder, an
-// unpacked archive) holds everything: the wave files, score.dat, option.dat and replays/.
-// Installed: the wave files come from the install's share/novaray/ and the player's files go to
+// unpacked archive) holds everything: the sound files, score.dat, option.dat and replays/.
+// Installed: the sound files come from the install's data folder (share/novaray/, or
+// share/games/novaray/ in Debian's games layout) and the player's files go to
 // $XDG_DATA_HOME/novaray/ (by default ~/.local/share/novaray/), created at the first save.
 #include <filesystem>
 #include <string>
@@ -45,11 +46,14 @@ struct UserFolders {
 };
 UserFolders UserFoldersFromEnvironment();  // $XDG_DATA_HOME, $HOME (or the password entry)
 
-// The install keeps its wave files here, relative to the folder of the installed program.
-inline const std::filesystem::path InstalledWaveFolder = std::filesystem::path("..") / "share" / "novaray";
+// Where the install puts the sound files, relative to the folder of the installed program, as
+// the build was configured (../share/novaray unless the install's folders were set otherwise).
+// Relative, so that a staged install or a moved prefix still finds them.
+std::filesystem::path InstalledSoundFolder();
 
 GamePaths ChooseGamePaths(const std::filesystem::path& programFolder, const UserFolders& user,
-                          const FileProbe& probe);
+                          const FileProbe& probe,
+                          const std::filesystem::path& installedSounds = InstalledSoundFolder());
 
 // The folder of the running program file ("." when it cannot be found).
 std::filesystem::path RunningProgramFolder();

@@ -25,15 +25,20 @@ void AppendBytes(void* context, void* data, int size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
+
+// The size is read first, so a picture that claims to be huge is refused before any pixels.
+stbi_uc* LoadPng(std::span<const uint8_t> bytes, int wantedChannels, int& w, int& h) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return nullptr;
+    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide) return nullptr;
+    return stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, wantedChannels);
+}
 }  // namespace
 
 bool DecodePng(std::span<const uint8_t> bytes, Image& out) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
-    int w = 0, h = 0, channels = 0;
-    // The size is read first, so a picture that claims to be huge is refused before any pixels.
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
-    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide) return false;
-    stbi_uc* rgb = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+    int w = 0, h = 0;
+    stbi_uc* rgb = LoadPng(bytes, 3, w, h);
     if (rgb == nullptr) return false;
     Image img(w, h);
     uint32_t* pixels = img.Pixels.data();
@@ -43,6 +48,17 @@ bool DecodePng(std::span<const uint8_t> bytes, Image& out) {
     }
     stbi_image_free(rgb);
     out = std::move(img);
+    return true;
+}
+
+bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaPicture& out) {
+    int w = 0, h = 0;
+    stbi_uc* rgba = LoadPng(bytes, 4, w, h);
+    if (rgba == nullptr) return false;
+    out.Width = w;
+    out.Height = h;
+    out.Bytes.assign(rgba, rgba + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(rgba);
     return true;
 }
 

@@ -11,6 +11,13 @@ namespace nova {
 
 // False (and `out` untouched) when the bytes are not a PNG picture that can be read.
 bool DecodePng(std::span<const uint8_t> bytes, Image& out);
+// A picture with its transparency, as bytes R, G, B, A row by row (what a window icon takes).
+struct RgbaPicture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Bytes;
+};
+// False (and `out` untouched) when the bytes are not a PNG picture that can be read.
+bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaPicture& out);
 // An empty vector when encoding fails.
 std::vector<uint8_t> EncodePng(const Image& image);
 bool SavePng(const Image& image, const std::filesystem::path& file);

@@ -237,7 +237,7 @@ int RunCommandLine(const std::vector<std::string>& args, const ProgramServices& 
                    std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
-        err << "novaray: " << parsed.Error << "\n\n" << UsageText();
+        err << "novaray: " << parsed.Error << "; try 'novaray --help'\n";
         return exitcode::BadUsage;
     }
     const CommandLineOptions& options = parsed.Options;

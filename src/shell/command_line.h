@@ -20,7 +20,7 @@ class Platform;
 namespace exitcode {
 constexpr int Ok = 0;           // the game ended normally, or the information asked for was printed
 constexpr int Failed = 1;       // the game could not start (no display, no window)
-constexpr int BadUsage = 2;     // the command line was wrong; the usage was printed
+constexpr int BadUsage = 2;     // the command line was wrong; one line said what and pointed to --help
 }  // namespace exitcode
 
 enum class ProgramAction { Play, Help, Version, Paths, Replay, Verify };

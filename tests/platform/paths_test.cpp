@@ -42,7 +42,7 @@ TEST_P(PathChoice, PicksTheFoldersAPlayerExpects) {
     for (const char* p : c.folders) disk.Folders.insert(p);
     for (const char* p : c.files) disk.Files.insert(p);
     for (const char* p : c.writable) disk.Writable.insert(p);
-    const GamePaths paths = ChooseGamePaths("/game", c.user, disk);
+    const GamePaths paths = ChooseGamePaths("/game", c.user, disk, "../share/novaray");
     EXPECT_EQ(paths.DataFolder, fs::path(c.dataFolder));
     EXPECT_EQ(paths.WaveFolder, fs::path(c.waveFolder));
     EXPECT_EQ(paths.Portable, c.portable);
@@ -84,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"NoHomeKeepsTheFolderBeside", {"/game"}, {}, {}, UserFolders{}, "/game/d", "/share/novaray",
                  true}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// An installed game finds its sound files from where its program is, in any layout the install
+// was configured for, and wherever the whole install was put (a staging folder, another prefix).
+TEST(InstalledSounds, AreFoundRelativeToTheProgramInEveryLayout) {
+    const struct {
+        const char *program, *relative, *sounds;
+    } cases[] = {
+        {"/usr/local/bin", "../share/novaray", "/usr/local/share/novaray"},
+        {"/usr/games", "../share/games/novaray", "/usr/share/games/novaray"},
+        {"/tmp/stage/usr/games", "../share/games/novaray", "/tmp/stage/usr/share/games/novaray"},
+        {"/opt/novaray", "sounds", "/opt/novaray/sounds"},
+    };
+    FakeDisk disk;  // nothing beside the program: an install
+    for (const auto& c : cases) {
+        const GamePaths paths = ChooseGamePaths(c.program, Home, disk, c.relative);
+        EXPECT_EQ(paths.WaveFolder, fs::path(c.sounds)) << c.program;
+        EXPECT_FALSE(paths.Portable);
+    }
+    // The build's own setting carries no absolute path, whatever the install's folders.
+    EXPECT_TRUE(InstalledSoundFolder().is_relative()) << InstalledSoundFolder();
+    EXPECT_FALSE(InstalledSoundFolder().empty());
+}
 
 // The probe on a real disk: a folder made here can be written, a missing one cannot, and an
 // existing build folder with its d/ keeps its ranking where it is.

@@ -187,12 +187,26 @@ TEST_F(CommandLineRun, InformationOptionsPrintAndExitWithoutOpeningTheWindow) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(CommandLineRun, AWrongCommandLineNamesTheFaultShowsTheUsageAndExitsWithTwo) {
-    EXPECT_EQ(Run({"--scale", "7"}), exitcode::BadUsage);
-    EXPECT_EQ(err.str().rfind("novaray: --scale takes a whole number from 1 to 4, not '7'\n", 0), 0u) << err.str();
-    EXPECT_NE(err.str().find("Usage: novaray"), std::string::npos);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_FALSE(seen.opened);
+// One line naming the fault and where the usage is, as command-line programs do; never the
+// whole usage, which would push the fault off the top of a small terminal.
+TEST_F(CommandLineRun, AWrongCommandLineNamesTheFaultInOneLineAndExitsWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"--scale", "7"}, "novaray: --scale takes a whole number from 1 to 4, not '7'; try 'novaray --help'\n"},
+        {{"--bogus"}, "novaray: unknown option '--bogus'; try 'novaray --help'\n"},
+        {{"stray"}, "novaray: unexpected argument 'stray'; try 'novaray --help'\n"},
+        {{"--paths=yes"}, "novaray: --paths takes no value; try 'novaray --help'\n"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run(c.args), exitcode::BadUsage) << c.line;
+        EXPECT_EQ(err.str(), c.line);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(seen.opened);
+    }
 }
 
 TEST_F(CommandLineRun, ANoDisplayFailureIsReportedWithItsCauseAndExitsWithOne) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real game in a real X window (its own Xvfb when there is no DISPLAY), checks that
+# Starts the real game in a real X window on an Xvfb of its own, checks that
 # the window comes up at its size and shows a picture, then quits with Esc and checks that the
 # game ends cleanly and saved its settings. Only the game's own window is looked at and sent keys:
 # other windows on the display are neither photographed nor typed into.
@@ -21,7 +21,7 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 shot=${SMOKE_SCREENSHOT:-$(dirname "$game")/smoke-screenshot.png}
 
 fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
-for tool in xdotool import convert identify xwininfo; do
+for tool in xdotool import convert identify xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 [ -x "$game" ] || fail "no game at $game"
@@ -41,21 +41,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
-    if ! command -v Xvfb >/dev/null; then
-        echo "smoke: SKIPPED: no DISPLAY and Xvfb is not installed"; exit 77
-    fi
-    # Xvfb picks a free display number itself and writes it to the pipe.
-    mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    display=""
-    read -r -t 10 display <"$work/displayfd" || true
-    if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "smoke: SKIPPED: Xvfb could not start:"; sed 's/^/    /' "$work/xvfb.log"; exit 77
-    fi
-    export DISPLAY=":$display"
+# Always an X server of its own, even in a desktop session: the player's display never sees a
+# window of the test nor a key sent by it, and tests run side by side never share a screen.
+if ! command -v Xvfb >/dev/null; then
+    echo "smoke: SKIPPED: Xvfb is not installed"; exit 77
 fi
+# Xvfb picks a free display number itself and writes it to the pipe.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+read -r -t 10 display <"$work/displayfd" || true
+if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "smoke: SKIPPED: Xvfb could not start:"; sed 's/^/    /' "$work/xvfb.log"; exit 77
+fi
+export DISPLAY=":$display"
+# Only X, and only this server: a desktop's Wayland socket or its X cookie file play no part.
+unset WAYLAND_DISPLAY XAUTHORITY
+export SDL_VIDEODRIVER=x11
 echo "smoke: using DISPLAY=$DISPLAY"
 
 if [ "$installed" = 1 ]; then
@@ -92,6 +95,9 @@ bar=$((height - client_height))
 [ "$width" = "$client_width" ] && [ "$bar" -ge "$bar_min" ] && [ "$bar" -le "$bar_max" ] ||
     fail "window is ${width}x${height}, not ${client_width} wide and ${client_height} plus a menu bar tall"
 window_size=${width}x${height}
+# The window carries the ship icon (the window manager shows it in the title bar and task list).
+xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
+echo "smoke: the window carries the ship icon"
 
 # The opening draws within its first frames; give it a couple of seconds.
 sleep 2.5

@@ -93,6 +93,22 @@ test('the title shows as the desktop draws it, under the menu bar in its start-u
   assert.equal(await page.title(), 'NOVA RAY Ver1.1');
 }));
 
+test('the tab shows the ship icon the desktop install ships', () => withGame(async (page) => {
+  const icons = await page.evaluate(async () => Promise.all(
+    Array.from(document.querySelectorAll('link[rel=icon]')).map(async (link) => {
+      const reply = await fetch(link.href);
+      return { sizes: link.sizes.value, status: reply.status, type: reply.headers.get('content-type'),
+        bytes: Array.from(new Uint8Array(await reply.arrayBuffer())) };
+    })));
+  assert.deepEqual(icons.map((i) => i.sizes), ['32x32', '256x256']);
+  for (const icon of icons) {
+    assert.equal(icon.status, 200, `the ${icon.sizes} icon is there`);
+    assert.equal(icon.type, 'image/png');
+    const shipped = fs.readFileSync(path.join(h.ROOT, 'data', 'icons', icon.sizes, 'io.github.novaray.NovaRay.png'));
+    assert.ok(Buffer.from(icon.bytes).equals(shipped), `the ${icon.sizes} icon is the installed one`);
+  }
+}));
+
 test('Z starts a game, the arrows move the ship, and the menu turns to its in-game state', () => withGame(async (page) => {
   await waitForTitle(page, await h.referenceTitle(page));
   await h.tap(page, 'KeyZ');

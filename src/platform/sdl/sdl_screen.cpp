@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/sdl/sdl_icon.h"
 #include "render/damage.h"
 
 #if defined(__SSE2__)
@@ -68,6 +69,7 @@ void SdlScreen::OpenWindow(int width, int height, Uint32 rendererFlags) {
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SetShipIcon(window_);  // without it the window manager shows its default
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool named = asked != nullptr && *asked != '\0';
     const bool software = named ? SDL_strcasecmp(asked, "software") == 0 : RendersOnTheProcessor();
