@@ -69,6 +69,7 @@ unit: build
 asan: deps
 	$(call configure_if_needed,$(ASAN_BUILD),$(ASAN_SETTINGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_server_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j $(JOBS) -LE smoke
 
 test: unit asan web-test

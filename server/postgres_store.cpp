@@ -13,6 +13,7 @@ namespace nova::ranking {
 namespace {
 
 constexpr const char* Schema = R"sql(
+SET LOCAL client_min_messages TO warning;
 CREATE TABLE IF NOT EXISTS runs (
   id           BIGSERIAL PRIMARY KEY,
   hash         TEXT     NOT NULL UNIQUE,

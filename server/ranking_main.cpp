@@ -37,6 +37,8 @@ The world ranking of NOVA RAY: a run is ranked only when its replay plays back t
   --reads-per-minute N, --read-burst N       per client (default 600 and 200)
   --read-timeout N     seconds a client may stay silent in a request (default 5)
   --behind-proxy       take the client's address from the proxy's X-Forwarded-For
+  --verifier PROGRAM   started as "PROGRAM verify-worker ..." to verify a run (default: this
+                       program); a wrapper may add a sandbox of its own and exec this program
   --web-root DIR       serve the browser version from DIR at /play/, so ranked runs can be watched
   --help               print this help
 )";
@@ -114,6 +116,7 @@ Arguments Parse(int argc, char** argv) {
         else if (arg == "--read-timeout") c.ReadTimeoutSeconds = static_cast<int>(number(arg, 1, 600));
         else if (arg == "--behind-proxy") c.TrustForwardedFor = true;
         else if (arg == "--web-root") c.WebRoot = value(arg);
+        else if (arg == "--verifier") c.WorkerProgram = value(arg);
         else if (arg == "--top") a.Top = static_cast<int>(number(arg, 1, 1000));
         else if (arg == "--folder") a.Folder = value(arg);
         else if (!arg.empty() && arg[0] == '-') a.Error = "unknown option '" + arg + "'";
@@ -137,7 +140,7 @@ int Serve(const Arguments& a, const char* argv0) {
         return 1;
     }
     ServerConfig config = a.Config;
-    config.WorkerProgram = ThisProgram(argv0);
+    if (config.WorkerProgram.empty()) config.WorkerProgram = ThisProgram(argv0);
     RankingServer server(config, *store);
     if (!server.Bind()) {
         std::cerr << "novaray-ranking: cannot listen on " << config.Host << ":" << config.Port << "\n";

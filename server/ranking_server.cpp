@@ -134,7 +134,10 @@ struct RankingServer::Routes {
         }
         const std::vector<uint8_t> bytes(req.body.begin(), req.body.end());
         const DecodedReplay decoded = DecodeReplay(bytes.data(), bytes.size());
-        if (!decoded.Replay) return Refuse(req, res, {422, "damaged replay: " + decoded.Error});
+        if (!decoded.Replay) {
+            const bool version = decoded.Error.find("format version") != std::string::npos;
+            return Refuse(req, res, {422, (version ? "another format version: " : "damaged replay: ") + decoded.Error});
+        }
         const ReplayData& replay = *decoded.Replay;
         if (replay.End != ReplayEnd::Ranking) {
             return Refuse(req, res, {422, std::string("the game did not reach a ranking end (it ") +

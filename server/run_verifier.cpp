@@ -36,20 +36,26 @@ constexpr bool AddressSpaceIsOurs = true;
 constexpr bool AddressSpaceIsOurs = true;
 #endif
 
-void Limit(int resource, rlim_t value) {
-    const rlimit lim{value, value};
-    setrlimit(resource, &lim);
+void Limit(pid_t pid, int resource, rlim_t soft, rlim_t hard) {
+    const rlimit lim{soft, hard};
+    prlimit(pid, static_cast<__rlimit_resource>(resource), &lim, nullptr);
 }
 
-// The worker's own limits, set before it reads a byte of the replay.
-void LimitThisProcess(const VerifierLimits& limits) {
+// The worker's limits. The server sets them on the worker it started (pid), and the worker sets
+// them again on itself (pid 0) before it reads a byte of the replay, so that a verifier started
+// through a wrapper is held by them too.
+void LimitProcess(pid_t pid, const VerifierLimits& limits) {
     // Processor time: at the soft limit SIGXCPU ends the worker; a second later SIGKILL.
-    const rlimit cpu{static_cast<rlim_t>(limits.CpuSeconds), static_cast<rlim_t>(limits.CpuSeconds) + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
-    if (AddressSpaceIsOurs) Limit(RLIMIT_AS, static_cast<rlim_t>(limits.MemoryMiB) << 20);
-    Limit(RLIMIT_FSIZE, 16u << 20);  // a font cache at most; the playback writes no file
-    Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_NPROC, 0);  // no further processes (counted per user, so only new ones fail)
+    const auto cpu = static_cast<rlim_t>(limits.CpuSeconds);
+    Limit(pid, RLIMIT_CPU, cpu, cpu + 1);
+    const auto memory = static_cast<rlim_t>(limits.MemoryMiB) << 20;
+    if (AddressSpaceIsOurs) Limit(pid, RLIMIT_AS, memory, memory);
+    Limit(pid, RLIMIT_FSIZE, 16u << 20, 16u << 20);  // a font cache at most; the playback writes no file
+    Limit(pid, RLIMIT_CORE, 0, 0);
+}
+
+void LimitThisProcess(const VerifierLimits& limits) {
+    LimitProcess(0, limits);
     // Nothing inherited but the two pipes and stderr: no listening socket, no database file.
     syscall(SYS_close_range, 3u, ~0u, 0u);
 }
@@ -121,6 +127,9 @@ int RunVerifierWorker(const VerifierLimits& limits, const std::filesystem::path&
 
 Verification VerifyInWorker(const std::filesystem::path& program, const std::vector<uint8_t>& bytes,
                             const VerifierLimits& limits, const std::filesystem::path& scratch) {
+    // A worker that stops reading its replay must not end this process with SIGPIPE.
+    static const bool pipeSignalIgnored = [] { return signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)pipeSignalIgnored;
     Verification failed;
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0) return failed.Problem = "the server cannot start a verifier", failed;
@@ -141,6 +150,7 @@ Verification VerifyInWorker(const std::filesystem::path& program, const std::vec
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
+    if (spawned == 0) LimitProcess(pid, limits);  // before it is given a byte to read
     if (spawned != 0) {
         close(toChild[1]), close(fromChild[0]);
         return failed.Problem = "the server cannot start a verifier", failed;
