@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -296,6 +297,36 @@ TEST(RankingServer, ThePageShowsTheThreeRankingsWithTheirReplaysLinked) {
         EXPECT_NE(page->body.find(part), std::string::npos) << part;
     }
     EXPECT_NE(page->body.find("href=\"/replays/" + ranked.Body["hash"].get<std::string>() + ".nrr\""), std::string::npos);
+}
+
+// The game's own --submit against a real server: 0 ranked (again 0, already ranked), 1 refused
+// with nothing sent, 2 when no server answers.
+TEST(RankingServer, TheGameSubmitsARunAndIsToldWhatTheServerVerified) {
+    if (!NOVA_GAME_CAN_SUBMIT) GTEST_SKIP() << "the game was built without libcurl";
+    std::optional<RankingProcess> server(std::in_place);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server->Port());
+    const std::string file = (CommittedReplays / "scripted-hard-ending.nrr").string();
+    const auto submit = [&](const std::string& replay, const std::string& name) {
+        return RunProgram({NOVA_GAME_PROGRAM, "--submit", replay, "--name", name, "--server", url});
+    };
+    const Ran ranked = submit(file, "pilot");
+    EXPECT_EQ(ranked.Status, 0);
+    EXPECT_NE(ranked.Out.find("ranked: HARD place 1, stage ALL, score 23000, verified by playing 13828 frames"),
+              std::string::npos)
+        << ranked.Out;
+    const Ran again = submit(file, "pilot");
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_NE(again.Out.find("already ranked"), std::string::npos) << again.Out;
+    EXPECT_EQ(server->Get("/api/rankings/hard").Body["entries"][0]["name"], "ＰＩＬＯＴ");
+
+    EXPECT_EQ(submit(file, "pilot~").Status, 1);
+    const auto junk = server->Folder() / "junk.nrr";
+    ASSERT_NE(SaveFile(junk, {'x'}), SaveOutcome::Skipped);
+    EXPECT_EQ(submit(junk.string(), "a").Status, 1);
+    EXPECT_EQ(server->Get("/api/rankings/hard").Body["entries"].size(), 1u);
+
+    server.reset();  // nobody listens on its port now
+    EXPECT_EQ(submit(file, "a").Status, 2);
 }
 
 }  // namespace
