@@ -9,7 +9,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 CMAKE_FLAGS ?=
 
 .PHONY: deps deps-play configure build run install unit asan test bench pacing clean fuzz fuzz-build soak \
-  startup web web-serve web-test web-figures web-screenshots web-node
+  startup ranking-load web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -83,6 +83,10 @@ bench: build
 startup: build
 	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference \
 	  $(BUILD)/sdl_floor $(STARTUP_ARGS)
+
+# The ranking server under a bounded loopback load: runs verified per second, read latencies.
+ranking-load: build
+	bash bench/ranking/run-load.sh $(BUILD) $(RANKING_LOAD_ARGS)
 
 pacing: build
 	cmake --build $(BUILD) --target pacing
