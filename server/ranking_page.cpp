@@ -15,7 +15,7 @@ constexpr const char* Head = R"html(<!doctype html>
   h1 { font-style: italic; letter-spacing: 0.1em; color: #ffffff; text-shadow: 3px 3px #303a80; }
   p.note { color: #9aa4d0; max-width: 60em; }
   .levels { display: flex; flex-wrap: wrap; gap: 2em; }
-  section { background: #0d1330; border: 1px solid #2a3470; padding: 1em 1.5em; min-width: 20em; }
+  section { background: #0d1330; border: 1px solid #2a3470; padding: 1em 1.5em; flex: 1 1 24em; max-width: 36em; }
   h2 { font-style: italic; color: #ffd84a; margin-top: 0; }
   table { border-collapse: collapse; width: 100%; }
   th { text-align: left; color: #9aa4d0; font-weight: normal; border-bottom: 1px solid #2a3470; }

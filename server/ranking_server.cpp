@@ -276,7 +276,15 @@ struct RankingServer::Routes {
             for (int level = 0; level < LevelCount; ++level) levels[static_cast<std::size_t>(level)] = store.Top(level, config.DefaultTop);
             res.set_content(RankingPage(levels, !config.WebRoot.empty()), "text/html; charset=utf-8");
         });
-        if (!config.WebRoot.empty()) http.set_mount_point("/play", config.WebRoot.string());
+        if (!config.WebRoot.empty()) {
+            http.set_mount_point("/play", config.WebRoot.string());
+            for (const auto& [ext, type] : std::initializer_list<std::pair<const char*, const char*>>{
+                     {"html", "text/html; charset=utf-8"}, {"js", "text/javascript"}, {"css", "text/css"},
+                     {"wasm", "application/wasm"}, {"data", "application/octet-stream"}, {"ttf", "font/ttf"},
+                     {"txt", "text/plain; charset=utf-8"}}) {
+                http.set_file_extension_and_mimetype_mapping(ext, type);
+            }
+        }
 
         // Errors httplib answers itself (a body over the cap, a malformed request, no route) get words too.
         http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
