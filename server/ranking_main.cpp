@@ -106,7 +106,7 @@ Arguments Parse(int argc, char** argv) {
         else if (arg == "--waiting") c.Waiting = static_cast<int>(number(arg, 0, 1024));
         else if (arg == "--cpu-seconds") c.Limits.CpuSeconds = static_cast<int>(number(arg, 1, 3600));
         else if (arg == "--wall-seconds") c.Limits.WallSeconds = static_cast<int>(number(arg, 1, 7200));
-        else if (arg == "--memory-mib") c.Limits.MemoryMiB = number(arg, 64, 65536);
+        else if (arg == "--memory-mib") c.Limits.MemoryMiB = number(arg, 8, 65536);
         else if (arg == "--max-frames") c.Limits.MaxFrames = static_cast<uint32_t>(number(arg, 1, nova::MaxReplayFrames));
         else if (arg == "--max-body") c.MaxBody = static_cast<std::size_t>(number(arg, 1024, nova::MaxReplayBytes));
         else if (arg == "--submits-per-minute") c.SubmitsPerMinute = static_cast<double>(number(arg, 1, 1000000));

@@ -41,21 +41,22 @@ void Limit(pid_t pid, int resource, rlim_t soft, rlim_t hard) {
     prlimit(pid, static_cast<__rlimit_resource>(resource), &lim, nullptr);
 }
 
-// The worker's limits. The server sets them on the worker it started (pid), and the worker sets
-// them again on itself (pid 0) before it reads a byte of the replay, so that a verifier started
-// through a wrapper is held by them too.
+// Processor time, files and core dumps. The server sets these on the worker it started (which
+// then waits for its replay), so a verifier started through a wrapper is held by them too; the
+// worker sets them again on itself, with its memory, before it reads a byte of the replay.
+// (Memory only there: a wrapper or the loader may still be mapping its libraries.)
 void LimitProcess(pid_t pid, const VerifierLimits& limits) {
     // Processor time: at the soft limit SIGXCPU ends the worker; a second later SIGKILL.
     const auto cpu = static_cast<rlim_t>(limits.CpuSeconds);
     Limit(pid, RLIMIT_CPU, cpu, cpu + 1);
-    const auto memory = static_cast<rlim_t>(limits.MemoryMiB) << 20;
-    if (AddressSpaceIsOurs) Limit(pid, RLIMIT_AS, memory, memory);
     Limit(pid, RLIMIT_FSIZE, 16u << 20, 16u << 20);  // a font cache at most; the playback writes no file
     Limit(pid, RLIMIT_CORE, 0, 0);
 }
 
 void LimitThisProcess(const VerifierLimits& limits) {
     LimitProcess(0, limits);
+    const auto memory = static_cast<rlim_t>(limits.MemoryMiB) << 20;
+    if (AddressSpaceIsOurs) Limit(0, RLIMIT_AS, memory, memory);
     // Nothing inherited but the two pipes and stderr: no listening socket, no database file.
     syscall(SYS_close_range, 3u, ~0u, 0u);
 }
@@ -87,6 +88,8 @@ Verification ParseLine(const std::string& line) {
 
 }  // namespace
 
+bool MemoryLimitApplies() { return AddressSpaceIsOurs; }
+
 int RunVerifierWorker(const VerifierLimits& limits, const std::filesystem::path& folder) {
     LimitThisProcess(limits);
     std::vector<uint8_t> bytes;
@@ -111,9 +114,16 @@ int RunVerifierWorker(const VerifierLimits& limits, const std::filesystem::path&
                     limits.MaxFrames);
         return 1;
     }
-    HeadlessPlatform platform(folder);
-    platform.KeepLastFrame = false;
-    const ReplayOutcome out = PlayReplay(platform, *decoded.Replay);
+    ReplayOutcome out;
+    try {
+        HeadlessPlatform platform(folder);
+        platform.KeepLastFrame = false;
+        out = PlayReplay(platform, *decoded.Replay);
+    } catch (const std::bad_alloc&) {
+        std::printf("refused the replay needs more than %lld MiB of memory to verify\n",
+                    static_cast<long long>(limits.MemoryMiB));
+        return 1;
+    }
     Verification v;
     v.Played = true;
     v.End = out.End;
@@ -206,7 +216,11 @@ Verification VerifyInWorker(const std::filesystem::path& program, const std::vec
         }
         return failed;
     }
-    return ParseLine(answer.substr(0, answer.find('\n')));
+    Verification v = ParseLine(answer.substr(0, answer.find('\n')));
+    if (!v.Played && answer.empty() && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        v.Problem = "the verifier failed on this replay (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
+    return v;
 }
 
 }  // namespace nova::ranking

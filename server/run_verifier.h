@@ -15,7 +15,7 @@ namespace nova::ranking {
 struct VerifierLimits {
     int CpuSeconds = 30;        // processor time of one playback
     int WallSeconds = 60;       // the worker is killed after this, whatever it does
-    int64_t MemoryMiB = 768;    // address space of the worker (not applied under the sanitizers)
+    int64_t MemoryMiB = 768;    // address space of the worker (see MemoryLimitApplies)
     uint32_t MaxFrames = 200000;  // passes: about an hour and three quarters of play
 };
 
@@ -31,6 +31,9 @@ struct Verification {
 // caller), hands it the bytes and waits for its line within the limits.
 Verification VerifyInWorker(const std::filesystem::path& program, const std::vector<uint8_t>& bytes,
                             const VerifierLimits& limits, const std::filesystem::path& scratch);
+
+// False in builds under the address sanitizer, whose shadow memory no address-space limit allows.
+bool MemoryLimitApplies();
 
 // Worker side: applies the limits to itself, reads the replay from standard input, plays it in
 // `folder` and writes the outcome line on standard output. Returns the exit status.

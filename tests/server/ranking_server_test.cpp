@@ -7,7 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <cstdio>
 #include <thread>
 
 #include "ranking_server_fixture.h"
@@ -27,12 +27,10 @@ struct Verified {
 };
 Verified VerifyWithTheGame(const std::filesystem::path& file) {
     const Ran ran = RunProgram({NOVA_GAME_PROGRAM, "--verify", file.string()});
-    std::smatch m;
     Verified v;
     EXPECT_EQ(ran.Status, 0) << ran.Out;
-    if (std::regex_search(ran.Out, m, std::regex(R"(stage (\d+), score (\d+), (\d+) frames)"))) {
-        v = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
-    }
+    EXPECT_EQ(std::sscanf(ran.Out.c_str(), "stage %d, score %d, %d frames", &v.Stage, &v.Score, &v.Frames), 3)
+        << ran.Out;
     return v;
 }
 

@@ -54,7 +54,8 @@ TEST_F(VerifierWorker, AWorkerOutsideItsLimitsIsStoppedAndSaysWhy) {
                           Case{"hangs", "exec sleep 30", "longer than 3 seconds"},
                           Case{"crashes", "kill -SEGV $$", "the verifier failed on this replay"},
                           Case{"talks nonsense", "echo played lots", "gave no answer"},
-                          Case{"says nothing", "exit 0", "gave no answer"}}) {
+                          Case{"says nothing", "exit 0", "gave no answer"},
+                          Case{"fails", "exit 3", "failed on this replay (exit status 3)"}}) {
         SCOPED_TRACE(c.what);
         const auto started = std::chrono::steady_clock::now();
         const auto v = VerifyInWorker(Script("worker", c.body), std::vector<uint8_t>(100000, 7), limits, dir / "scratch");
@@ -62,6 +63,16 @@ TEST_F(VerifierWorker, AWorkerOutsideItsLimitsIsStoppedAndSaysWhy) {
         EXPECT_NE(v.Problem.find(c.says), std::string::npos) << v.Problem;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(limits.WallSeconds + 2));
     }
+}
+
+TEST_F(VerifierWorker, AWorkerOutOfMemoryStopsAndSaysSo) {
+    if (!ranking::MemoryLimitApplies()) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+    auto small = limits;
+    small.MemoryMiB = 16;  // far below what the game needs
+    const auto v = VerifyInWorker(NOVA_RANKING_PROGRAM, ReadBytes(CommittedReplays / "autopilot-window.nrr"), small,
+                                  dir / "scratch");
+    EXPECT_FALSE(v.Played);
+    EXPECT_NE(v.Problem.find("needs more than 16 MiB of memory"), std::string::npos) << v.Problem;
 }
 
 TEST_F(VerifierWorker, TheWorkerItselfRefusesWhatItCannotPlay) {
