@@ -15,4 +15,13 @@ server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 50); do grep -q listening "$dir/out" 2>/dev/null && break; sleep 0.1; done
 port=$(grep -o '127.0.0.1:[0-9]*' "$dir/out" | cut -d: -f2)
-"$build/ranking_load" "$port" "$here/tests/replays/autopilot-window.nrr" --workers "$workers" "$@"
+replay=$here/tests/replays/autopilot-window.nrr
+# The reference of the same run: the same game checked once by the game itself, alone.
+if [ -x "$build/novaray" ]; then
+  start=$(date +%s%N)
+  "$build/novaray" --verify "$replay" >/dev/null
+  took=$(( $(date +%s%N) - start ))
+  frames=$("$build/novaray" --verify "$replay" | sed -n 's/.*, \([0-9]*\) frames.*/\1/p')
+  echo "reference: novaray --verify alone, $((frames * 1000000000 / took)) frames/s ($((took / 1000000)) ms, start-up included)"
+fi
+"$build/ranking_load" "$port" "$replay" --workers "$workers" "$@"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The ranking server's tests again, on a real PostgreSQL: a throw-away cluster in a temporary
-# folder, listening only on a Unix socket there, removed at the end.
-# Usage: run-postgres-tests.sh SERVER_TESTS_BINARY
+# Runs a command beside a real PostgreSQL: a throw-away cluster in a temporary folder, listening
+# only on a Unix socket there, removed at the end. The command finds the database's address in
+# NOVA_RANKING_TEST_DATABASE (the server tests) and RANKING_DATABASE (the load).
+# Usage: with-postgres.sh COMMAND [ARGUMENT]...
+#   e.g. with-postgres.sh build/server/novaray_server_tests
 set -euo pipefail
-tests=$1
+[ $# -ge 1 ] || { echo "usage: with-postgres.sh COMMAND [ARGUMENT]..." >&2; exit 2; }
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
-  echo "run-postgres-tests: PostgreSQL's initdb is not installed (scripts/install-deps test installs it); skipped"
+  echo "with-postgres: PostgreSQL's initdb is not installed (scripts/install-deps test installs it); skipped"
   exit 77
 fi
 root=$(mktemp -d /tmp/novaray-pg.XXXXXX)
@@ -31,5 +33,6 @@ trap cleanup EXIT
   { cat "$root/server.log"; exit 1; }
 "${as[@]}" "$bindir/createdb" -h "$root" -U "$user" ranking
 export NOVA_RANKING_TEST_DATABASE="host=$root user=$user dbname=ranking"
-echo "run-postgres-tests: PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') at $root"
-"$tests"
+export RANKING_DATABASE=$NOVA_RANKING_TEST_DATABASE
+echo "with-postgres: PostgreSQL $("$bindir/postgres" --version | awk '{print $3}') at $root"
+"$@"
