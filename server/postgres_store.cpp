@@ -7,41 +7,11 @@
 #include <vector>
 
 #include "ranking_store.h"
+#include "store_schema.h"
 
 namespace nova::ranking {
 
 namespace {
-
-constexpr const char* Schema = R"sql(
-SET LOCAL client_min_messages TO warning;
-CREATE TABLE IF NOT EXISTS runs (
-  id           BIGSERIAL PRIMARY KEY,
-  hash         TEXT     NOT NULL UNIQUE,
-  level        INTEGER  NOT NULL,
-  stage        INTEGER  NOT NULL,
-  score        INTEGER  NOT NULL,
-  frames       BIGINT   NOT NULL,
-  name         TEXT     NOT NULL,
-  submitted_at BIGINT   NOT NULL,
-  replay       BYTEA    NOT NULL
-);
-CREATE INDEX IF NOT EXISTS runs_by_place ON runs (level, score DESC, id);
-CREATE TABLE IF NOT EXISTS queue (
-  ticket      TEXT    PRIMARY KEY,
-  hash        TEXT    NOT NULL,
-  level       INTEGER NOT NULL,
-  name        TEXT    NOT NULL,
-  client      TEXT    NOT NULL,
-  received_at BIGINT  NOT NULL,
-  state       TEXT    NOT NULL,
-  server      TEXT    NOT NULL
-);
-)sql";
-
-constexpr const char* RunColumns =
-    "r.hash, r.level, r.stage, r.score, r.frames, r.name, r.submitted_at, "
-    "(SELECT COUNT(*) FROM runs o WHERE o.level = r.level AND "
-    "(o.score > r.score OR (o.score = r.score AND o.id < r.id))) + 1";
 
 constexpr int PoolSize = 4;
 
@@ -84,7 +54,7 @@ public:
             // Two processes starting together make the tables once.
             Run(c.conn, "BEGIN", {});
             Run(c.conn, "SELECT pg_advisory_xact_lock(7262001)", {});
-            Exec(c.conn, Schema);
+            Exec(c.conn, ("SET LOCAL client_min_messages TO warning;" + StoreSchema("BIGSERIAL PRIMARY KEY", "BYTEA")).c_str());
             Run(c.conn, "COMMIT", {});
         } catch (...) {
             for (PGconn* open : idle_) PQfinish(open);
@@ -137,7 +107,7 @@ public:
     void Enqueue(const QueuedRun& q) override {
         Lease c(*this);
         Run(c.conn,
-            "INSERT INTO queue (ticket, hash, level, name, client, received_at, state, server) "
+            std::string("INSERT INTO queue (") + QueueColumns + ") "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
             {q.Ticket, q.Hash, q.Level, q.Name, q.Client, q.ReceivedAt, q.State, q.Server});
     }
@@ -152,7 +122,7 @@ public:
     std::vector<QueuedRun> Queue() override {
         Lease c(*this);
         const Result r = Run(c.conn,
-                             "SELECT ticket, hash, level, name, client, received_at, state, server FROM queue "
+                             std::string("SELECT ") + QueueColumns + " FROM queue "
                              "ORDER BY received_at, ticket",
                              {});
         std::vector<QueuedRun> out;

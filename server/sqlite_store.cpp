@@ -5,41 +5,11 @@
 #include <mutex>
 
 #include "ranking_store.h"
+#include "store_schema.h"
 
 namespace nova::ranking {
 
 namespace {
-
-constexpr const char* Schema = R"sql(
-CREATE TABLE IF NOT EXISTS runs (
-  id           INTEGER PRIMARY KEY AUTOINCREMENT,
-  hash         TEXT    NOT NULL UNIQUE,
-  level        INTEGER NOT NULL,
-  stage        INTEGER NOT NULL,
-  score        INTEGER NOT NULL,
-  frames       INTEGER NOT NULL,
-  name         TEXT    NOT NULL,
-  submitted_at INTEGER NOT NULL,
-  replay       BLOB    NOT NULL
-);
-CREATE INDEX IF NOT EXISTS runs_by_place ON runs (level, score DESC, id);
-CREATE TABLE IF NOT EXISTS queue (
-  ticket      TEXT    PRIMARY KEY,
-  hash        TEXT    NOT NULL,
-  level       INTEGER NOT NULL,
-  name        TEXT    NOT NULL,
-  client      TEXT    NOT NULL,
-  received_at INTEGER NOT NULL,
-  state       TEXT    NOT NULL,
-  server      TEXT    NOT NULL
-);
-)sql";
-
-// The columns every read of a run takes, with its place among the runs of its level.
-constexpr const char* RunColumns =
-    "r.hash, r.level, r.stage, r.score, r.frames, r.name, r.submitted_at, "
-    "(SELECT COUNT(*) FROM runs o WHERE o.level = r.level AND "
-    "(o.score > r.score OR (o.score = r.score AND o.id < r.id))) + 1";
 
 // A prepared statement, finalised when it goes; every value goes in through a bound parameter.
 class Statement {
@@ -47,6 +17,7 @@ public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail("prepare");
     }
+    Statement(sqlite3* db, const std::string& sql) : Statement(db, sql.c_str()) {}
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -122,7 +93,7 @@ public:
         sqlite3_busy_timeout(db_, 5000);  // ms: another process's write finishes first
         Exec("PRAGMA journal_mode = WAL");
         Exec("PRAGMA synchronous = NORMAL");
-        Exec(Schema);
+        Exec(StoreSchema("INTEGER PRIMARY KEY AUTOINCREMENT", "BLOB").c_str());
     }
     ~SqliteStore() override { sqlite3_close(db_); }
 
@@ -175,7 +146,7 @@ public:
     void Enqueue(const QueuedRun& q) override {
         std::lock_guard lock(mutex_);
         Statement s(db_,
-                    "INSERT INTO queue (ticket, hash, level, name, client, received_at, state, server) "
+                    std::string("INSERT INTO queue (") + QueueColumns + ") "
                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         s.Bind(1, q.Ticket).Bind(2, q.Hash).Bind(3, int64_t{q.Level}).Bind(4, q.Name).Bind(5, q.Client);
         s.Bind(6, q.ReceivedAt).Bind(7, q.State).Bind(8, q.Server);
@@ -196,7 +167,7 @@ public:
     std::vector<QueuedRun> Queue() override {
         std::lock_guard lock(mutex_);
         Statement s(db_,
-                    "SELECT ticket, hash, level, name, client, received_at, state, server FROM queue "
+                    std::string("SELECT ") + QueueColumns + " FROM queue "
                     "ORDER BY received_at, ticket");
         std::vector<QueuedRun> out;
         while (s.Step()) out.push_back(ReadQueued(s));

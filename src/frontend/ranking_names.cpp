@@ -59,17 +59,11 @@ const std::vector<char32_t>& NameCharacters() {
     return chars;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+// The grid's full-width forms and the ideographic space all lie in U+0800..U+FFFF: three bytes.
+void AppendFullWidth(std::string& out, char32_t cp) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
 }  // namespace
@@ -97,10 +91,10 @@ std::string FullWidthName(std::string_view text) {
     std::string out;
     for (const char c : text) {
         if (c == ' ') {
-            AppendUtf8(out, 0x3000);
+            AppendFullWidth(out, 0x3000);
         } else if (c > ' ' && c < 0x7F) {
             const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-            AppendUtf8(out, static_cast<char32_t>(up) + 0xFEE0);  // the full-width block mirrors ASCII
+            AppendFullWidth(out, static_cast<char32_t>(up) + 0xFEE0);  // the full-width block mirrors ASCII
         } else {
             out += c;
         }
