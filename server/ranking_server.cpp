@@ -54,8 +54,15 @@ void Answer(const httplib::Request& req, httplib::Response& res, int status, jso
     }
 }
 
+bool IsSubmission(const httplib::Request& req) { return req.method == "POST" && req.path == "/api/runs"; }
+
+// A submission refused ("not ranked: ..."), or a read that cannot be answered.
 void Refuse(const httplib::Request& req, httplib::Response& res, const Refusal& r) {
-    Answer(req, res, r.Status, json{{"result", "refused"}, {"message", "not ranked: " + r.Message}});
+    if (IsSubmission(req)) {
+        Answer(req, res, r.Status, json{{"result", "refused"}, {"message", "not ranked: " + r.Message}});
+    } else {
+        Answer(req, res, r.Status, json{{"result", "error"}, {"message", r.Message}});
+    }
 }
 
 std::string ServerName() {
