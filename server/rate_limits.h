@@ -1,7 +1,9 @@
 #pragma once
 // Per-client rate limits: a bucket of tokens for each client address, filled at a steady rate
 // up to its burst. One limiter per kind of request (submissions, reads).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -17,7 +19,14 @@ public:
     // True when `client` may go ahead now; otherwise `retryAfter` says in how many seconds.
     bool Allow(const std::string& client, int& retryAfter, Clock::time_point now = Clock::now()) {
         std::lock_guard lock(mutex_);
-        if (buckets_.size() > MaxClients) Forget(now);
+        if (buckets_.size() >= MaxClients && now - lastForget_ > std::chrono::seconds(1)) {
+            lastForget_ = now;
+            Forget(now);
+        }
+        if (buckets_.size() >= MaxClients && buckets_.find(client) == buckets_.end()) {
+            retryAfter = 60;  // memory is bounded: a new client waits while every place is in use
+            return false;
+        }
         auto [it, fresh] = buckets_.try_emplace(client, Bucket{burst_, now});
         Bucket& b = it->second;
         if (!fresh) {
@@ -29,7 +38,7 @@ public:
             b.Tokens -= 1.0;
             return true;
         }
-        retryAfter = perSecond_ > 0 ? static_cast<int>((1.0 - b.Tokens) / perSecond_) + 1 : 60;
+        retryAfter = perSecond_ > 0 ? std::max(1, static_cast<int>(std::ceil((1.0 - b.Tokens) / perSecond_))) : 60;
         return false;
     }
 
@@ -55,6 +64,7 @@ private:
     std::mutex mutex_;
     const double perSecond_, burst_;
     std::unordered_map<std::string, Bucket> buckets_;
+    Clock::time_point lastForget_{};
 };
 
 }  // namespace nova::ranking
