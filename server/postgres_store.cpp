@@ -214,7 +214,14 @@ private:
 }  // namespace
 
 std::unique_ptr<RankingStore> OpenPostgresStore(const std::string& conninfo) {
-    return std::make_unique<PostgresStore>(conninfo);
+    // A database host that has gone away must not hold a request (nor the next one) for minutes.
+    std::string address = conninfo;
+    if (address.find("connect_timeout") == std::string::npos) {
+        const bool uri = address.rfind("postgres", 0) == 0 && address.find("://") != std::string::npos;
+        address += uri ? (address.find('?') == std::string::npos ? "?" : "&") + std::string("connect_timeout=10")
+                       : std::string(" connect_timeout=10");
+    }
+    return std::make_unique<PostgresStore>(address);
 }
 
 }  // namespace nova::ranking
