@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <random>
 
 #include "frontend/ranking_names.h"
@@ -108,7 +109,6 @@ struct RankingServer::Routes {
     VerificationSlots slots;
     RateLimiter submits, reads;
     const std::string server;
-    std::atomic<uint64_t> scratchCount{0};
 
     std::string Client(const httplib::Request& req) const {
         if (config.TrustForwardedFor) {
@@ -203,11 +203,17 @@ struct RankingServer::Routes {
         Answer(req, res, 201, body);
     }
 
+    // The worker plays in a folder of its own (mkdtemp: a name nobody could have laid out for it),
+    // removed afterwards whatever became of the worker.
     Verification VerifyScratch(const std::vector<uint8_t>& bytes) {
         std::error_code ec;
-        const auto scratch = std::filesystem::temp_directory_path(ec) /
-                             ("novaray-verify-" + std::to_string(getpid()) + "-" + std::to_string(++scratchCount));
-        std::filesystem::create_directories(scratch, ec);
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "novaray-verify-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            Verification failed;
+            failed.Problem = "the server has no room to verify the run just now";
+            return failed;
+        }
+        const std::filesystem::path scratch = pattern;
         const Verification v = VerifyInWorker(config.WorkerProgram, bytes, config.Limits, scratch);
         std::filesystem::remove_all(scratch, ec);
         return v;
