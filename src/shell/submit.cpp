@@ -71,8 +71,10 @@ int SubmitReplayFile(const SubmitRequest& request, const SubmitTransport& transp
     if (ours) {
         (ranked ? out : err) << reply.Body << (reply.Body.empty() || reply.Body.back() != '\n' ? "\n" : "");
     } else {
+        // A gateway's own error page: the ranking server behind it was not reached.
+        const bool gateway = reply.Status == 502 || reply.Status == 503 || reply.Status == 504;
         err << "novaray: " << server << " answered HTTP " << reply.Status << ", not as a NOVA RAY ranking server\n";
-        return submitcode::Refused;
+        return gateway ? submitcode::Unreachable : submitcode::Refused;
     }
     return ranked ? submitcode::Ranked : submitcode::Refused;
 }

@@ -59,6 +59,7 @@ TEST(Submit, TheServersAnswerDecidesTheStatus) {
                           Case{{true, 422, "not ranked: damaged replay\n", ""}, submitcode::Refused, "not ranked"},
                           Case{{true, 503, "not ranked: too many runs\n", ""}, submitcode::Refused, "too many"},
                           Case{{true, 404, "<html>nginx</html>", ""}, submitcode::Refused, "not as a NOVA RAY"},
+                          Case{{true, 502, "<html>Bad Gateway</html>", ""}, submitcode::Unreachable, "HTTP 502"},
                           Case{{false, 0, "", "Couldn't connect to server"}, submitcode::Unreachable,
                                "cannot reach the ranking server at http://127.0.0.1:8484: Couldn't connect"}}) {
         SCOPED_TRACE(c.printed);
