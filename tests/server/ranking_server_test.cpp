@@ -252,6 +252,26 @@ TEST(RankingServer, AClientOverItsRateIsToldWhenToComeBack) {
     EXPECT_EQ(server.Get("/api/rankings").Status, 200) << "reading has its own allowance";
 }
 
+// Behind a proxy the client is the address the proxy saw; without --behind-proxy a client cannot
+// pick an address of its own to escape its limit.
+TEST(RankingServer, TheClientBehindAProxyIsTheAddressTheProxyAdded) {
+    const auto statusFrom = [](const RankingProcess& server, const std::string& forwardedFor) {
+        auto c = server.Client();
+        const auto res = c.Post("/api/runs?name=%EF%BC%A1", {{"X-Forwarded-For", forwardedFor}}, "hi",
+                                "application/octet-stream");
+        return res ? res->status : 0;
+    };
+    RankingProcess proxied({"--behind-proxy", "--submits-per-minute", "1", "--submit-burst", "1"});
+    EXPECT_EQ(statusFrom(proxied, "10.0.0.1"), 422);
+    EXPECT_EQ(statusFrom(proxied, "10.0.0.1"), 429);
+    EXPECT_EQ(statusFrom(proxied, "10.0.0.1, 10.0.0.2"), 422) << "the last entry is the one the proxy added";
+    EXPECT_EQ(statusFrom(proxied, "10.0.0.9, 10.0.0.2"), 429) << "what the client put before it does not count";
+
+    RankingProcess direct({"--submits-per-minute", "1", "--submit-burst", "1"});
+    EXPECT_EQ(statusFrom(direct, "10.0.0.1"), 422);
+    EXPECT_EQ(statusFrom(direct, "10.0.0.2"), 429);
+}
+
 TEST(RankingServer, TheOperatorListsAndRemovesRuns) {
     RankingProcess server;
     const std::vector<uint8_t> bytes = ReadBytes(CommittedReplays / "autopilot-window.nrr");
