@@ -238,6 +238,23 @@ TEST(RankingServer, TwoServersOnOneRankingLoseNothing) {
     }
 }
 
+TEST(RankingServer, TheRankingOutlivesTheServer) {
+    // An SQLite file outside the server's own folder, which goes with it; PostgreSQL's tables stay.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("novaray-kept-ranking-" + std::to_string(getpid()) + ".sqlite");
+    std::optional<RankingProcess> first;
+    if (OnPostgres()) first.emplace(); else first.emplace(std::vector<std::string>{}, file.string());
+    const std::string database = first->Database();
+    ASSERT_EQ(first->Submit(ReadBytes(CommittedReplays / "autopilot-window.nrr"), Name).Status, 201);
+    first.reset();
+    RankingProcess second({}, database);
+    const auto ranking = second.Get("/api/rankings/normal");
+    ASSERT_EQ(ranking.Body["entries"].size(), 1u);
+    EXPECT_EQ(ranking.Body["entries"][0]["name"], Name);
+    EXPECT_EQ(second.Submit(ReadBytes(CommittedReplays / "autopilot-window.nrr"), Name).Status, 200);
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+}
+
 TEST(RankingServer, AClientOverItsRateIsToldWhenToComeBack) {
     RankingProcess server({"--submits-per-minute", "1", "--submit-burst", "2"});
     const std::vector<uint8_t> junk = {'h', 'i'};
