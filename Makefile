@@ -9,7 +9,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 CMAKE_FLAGS ?=
 
 .PHONY: deps deps-play configure build run install uninstall unit asan test bench pacing clean fuzz fuzz-build soak \
-  startup kills web web-serve web-test web-figures web-screenshots web-node
+  startup kills ranking-load web web-serve web-test web-figures web-screenshots web-node
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -78,6 +78,7 @@ unit: build
 asan: deps
 	$(call configure_if_needed,$(ASAN_BUILD),$(ASAN_SETTINGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_server_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j $(JOBS) -LE smoke
 
 test: unit asan web-test
@@ -95,6 +96,10 @@ startup: build
 # The kill trials: saves and replay writes killed with SIGKILL at random moments; each prints its figures.
 kills: build
 	cd $(BUILD) && ./novaray_tests --gtest_filter='SaveKill*'
+
+# The ranking server under a bounded loopback load: runs verified per second, read latencies.
+ranking-load: build
+	bash bench/ranking/run-load.sh $(BUILD) $(RANKING_LOAD_ARGS)
 
 pacing: build
 	cmake --build $(BUILD) --target pacing

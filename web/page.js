@@ -39,6 +39,7 @@ const NovaPage = (() => {
   const stats = {
     framesShown: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
     wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
+    replay: null,  // { state, text } when the address names a replay to watch
   };
 
   function post(e) {
@@ -370,11 +371,20 @@ const NovaPage = (() => {
   }
   $('#again').addEventListener('click', () => location.reload());
 
+  // The replay of ?replay=URL: what it came to, under the window.
+  const REPLAY_WORDS = { loaded: 'リプレイ: loaded', playing: 'リプレイ再生中 (replay playing)', ended: 'リプレイ終了 (replay ended): ', refused: 'リプレイ不可 (replay refused): ' };
+  function replayStatus(state, text) {
+    stats.replay = { state, text };
+    const line = $('#replay');
+    line.textContent = (REPLAY_WORDS[state] || '') + (state === 'ended' || state === 'refused' ? text : '');
+    line.hidden = false;
+  }
+
   return {
     events, stats, idle, keyHeld, playWave, present, clearBackground, setClientSize, setFullScreen,
     setCaption, showCursor, showWindow, menuChecked, menuEnabled, menuVisible,
     menuOpen: () => openMenu !== null || dialogOpen,
-    inputBox, messageBox, gameEnded,
+    inputBox, messageBox, gameEnded, replayStatus,
     analyser: () => analyser,
     audioState: () => (audio ? audio.state : 'none'),
     readPacked: null,

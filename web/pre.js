@@ -182,5 +182,27 @@ Module.preRun.push(function () {
   }).catch(function (err) {
     console.warn('novaray: no font, the game draws no text', err);
   }).then(function () { removeRunDependency('nova-font'); });
+  // A replay named in the address (?replay=URL) is fetched before the game starts, and played
+  // back instead of a game. It is read like any replay file: checked, never trusted.
+  var replay = new URLSearchParams(location.search).get('replay');
+  if (replay) {
+    var MAX_REPLAY_BYTES = 8 * 1024 * 1024;
+    addRunDependency('nova-replay');
+    Promise.resolve().then(function () {
+      var url = new URL(replay, location.href);
+      if (url.protocol !== 'http:' && url.protocol !== 'https:') throw new Error('not an http address');
+      return fetch(url.href, { credentials: 'omit', redirect: 'error' });
+    }).then(function (r) {
+      if (!r.ok) throw new Error('status ' + r.status);
+      if (Number(r.headers.get('Content-Length') || 0) > MAX_REPLAY_BYTES) throw new Error('too large');
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      if (bytes.byteLength > MAX_REPLAY_BYTES) throw new Error('too large');
+      FS.writeFile('/nova/replay.nrr', new Uint8Array(bytes));
+      NovaPage.replayStatus('loaded', '');
+    }).catch(function (err) {
+      NovaPage.replayStatus('refused', 'the replay could not be fetched (' + err.message + ')');
+    }).then(function () { removeRunDependency('nova-replay'); });
+  }
 });
 Module.onRuntimeInitialized = function () { NovaPage.moduleReady(); };

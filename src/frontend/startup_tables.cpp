@@ -10,15 +10,16 @@
 
 namespace nova {
 
-namespace {
-
-constexpr std::array<const char*, 5> NameGridRows = {
+const std::array<const char*, 5> NameGridRows = {
     "ＡＢＣＤＥＦＧＨＩＪＫＬＭ",
     "ＮＯＰＱＲＳＴＵＶＷＸＹＺ",
     "０１２３４５６７８９　　　",
     "！＄％＆￥・＿＠：；＼／＾",
     "（）♪□＊＋－．　　←→終",
 };
+
+namespace {
+
 constexpr std::array<const char*, 5> RankSuffixTable = {"ST", "ND", "RD", "TH", "TH"};
 constexpr std::array<const char*, 3> DifficultyNameTable = {"NORMAL", "HARD", "EXPERT"};
 

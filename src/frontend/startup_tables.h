@@ -14,6 +14,9 @@ struct FactoryRankEntry {
 };
 extern const std::array<FactoryRankEntry, 16> FactoryRanking;
 
+// The name entry's grid, UTF-8, 13 characters a row; the last three of row 4 are commands.
+extern const std::array<const char*, 5> NameGridRows;
+
 // Entries without a range of their own accept every stored value.
 struct OptionRule {
     int16_t Default, Min, Max;

@@ -35,7 +35,8 @@ int Rank(ProgramAction action) {
         case ProgramAction::Version: return 3;
         case ProgramAction::Paths: return 2;
         case ProgramAction::Replay:
-        case ProgramAction::Verify: return 1;
+        case ProgramAction::Verify:
+        case ProgramAction::Submit: return 1;
         case ProgramAction::Play: break;
     }
     return 0;
@@ -44,7 +45,7 @@ int Rank(ProgramAction action) {
 void SetAction(ParsedCommandLine& p, ProgramAction action, const char* name) {
     auto& current = p.Options.Action;
     if (Rank(action) == 1 && Rank(current) == 1) {
-        p.Error = std::string(name) + " cannot be combined with another --replay or --verify";
+        p.Error = std::string(name) + " cannot be combined with another --replay, --verify or --submit";
         return;
     }
     if (Rank(action) > Rank(current)) current = action;
@@ -75,7 +76,7 @@ void SetReplayFile(ParsedCommandLine& p, const std::string& value, ProgramAction
     if (p.Error.empty()) p.Options.ReplayFile = value;
 }
 
-const std::array<OptionSpec, 10> OptionSpecs = {{
+const std::array<OptionSpec, 13> OptionSpecs = {{
     {"--windowed", nullptr, "play in a window this time (the saved choice stays)",
      [](ParsedCommandLine& p, const std::string&) { SetPresentation(p, 1); }},
     {"--fullscreen", nullptr, "play full screen this time (the saved choice stays)",
@@ -88,6 +89,12 @@ const std::array<OptionSpec, 10> OptionSpecs = {{
      [](ParsedCommandLine& p, const std::string& v) { SetReplayFile(p, v, ProgramAction::Replay, "--replay"); }},
     {"--verify", "FILE", "check, without a window, that a recorded game plays back as recorded",
      [](ParsedCommandLine& p, const std::string& v) { SetReplayFile(p, v, ProgramAction::Verify, "--verify"); }},
+    {"--submit", "FILE", "send a recorded game to a world ranking server (nothing is sent otherwise)",
+     [](ParsedCommandLine& p, const std::string& v) { SetReplayFile(p, v, ProgramAction::Submit, "--submit"); }},
+    {"--name", "NAME", "with --submit: the name to rank it under, seven letters at most",
+     [](ParsedCommandLine& p, const std::string& v) { p.Options.SubmitName = v; }},
+    {"--server", "URL", "with --submit: the ranking server (default http://127.0.0.1:8484)",
+     [](ParsedCommandLine& p, const std::string& v) { p.Options.SubmitServer = v; }},
     {"--verbose", nullptr, "let SDL tell on the terminal what it does",
      [](ParsedCommandLine& p, const std::string&) { p.Options.Verbose = true; }},
     {"--version", nullptr, "print the version, then exit",
@@ -186,6 +193,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         spec->Apply(parsed, value);
     }
+    const bool submitting = parsed.Options.Action == ProgramAction::Submit;
+    if (parsed.Error.empty() && submitting && parsed.Options.SubmitName.empty()) {
+        parsed.Error = "--submit needs --name NAME";
+    } else if (parsed.Error.empty() && !submitting && parsed.Options.Action == ProgramAction::Play &&
+               (!parsed.Options.SubmitName.empty() || !parsed.Options.SubmitServer.empty())) {
+        parsed.Error = "--name and --server go with --submit";
+    }
     return parsed;
 }
 
@@ -201,7 +215,7 @@ std::string UsageText() {
         text << "  " << Padded(left, 17) << "  " << spec.Help << "\n";
     }
     text << "\nExit status: 0 when the game ended normally, 1 when it could not start,\n"
-            "2 when the command line was wrong.\n";
+            "2 when the command line was wrong. With --submit: 0 ranked, 1 refused, 2 no server reached.\n";
     return text.str();
 }
 
@@ -255,6 +269,12 @@ int RunCommandLine(const std::vector<std::string>& args, const ProgramServices& 
             return RunReplay(services.PlayReplay, options.ReplayFile, err);
         case ProgramAction::Verify:
             return RunReplay(services.VerifyReplay, options.ReplayFile, err);
+        case ProgramAction::Submit:
+            if (!services.SubmitRun) {
+                err << "novaray: this build cannot send runs to a ranking server (it was built without libcurl)\n";
+                return 2;
+            }
+            return services.SubmitRun(options);
         case ProgramAction::Play:
             break;
     }

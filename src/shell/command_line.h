@@ -23,13 +23,14 @@ constexpr int Failed = 1;       // the game could not start (no display, no wind
 constexpr int BadUsage = 2;     // the command line was wrong; one line said what and pointed to --help
 }  // namespace exitcode
 
-enum class ProgramAction { Play, Help, Version, Paths, Replay, Verify };
+enum class ProgramAction { Play, Help, Version, Paths, Replay, Verify, Submit };
 
 struct CommandLineOptions {
     ProgramAction Action = ProgramAction::Play;
     RunRequest Request;                  // --windowed / --fullscreen, --scale N
     bool Verbose = false;                // --verbose
-    std::filesystem::path ReplayFile;    // --replay FILE, --verify FILE
+    std::filesystem::path ReplayFile;    // --replay FILE, --verify FILE, --submit FILE
+    std::string SubmitName, SubmitServer;  // --name NAME, --server URL (with --submit)
 };
 
 struct ParsedCommandLine {
@@ -61,6 +62,7 @@ struct ProgramServices {
     std::function<void()> AfterQuit;  // runs once the game has quit, before the platform shuts down
     ReplayEntry PlayReplay;    // empty: this build plays no replays
     ReplayEntry VerifyReplay;  // empty: this build checks no replays
+    std::function<int(const CommandLineOptions&)> SubmitRun;  // empty: this build sends nothing
 };
 
 // Carries out the command line: prints what was asked for, or plays the game until it quits.

@@ -8,6 +8,7 @@
 #include "render/sheets.h"
 #include "replay/replay_commands.h"
 #include "shell/command_line.h"
+#include "shell/submit.h"
 
 int main(int argc, char** argv) {
     nova::ProgramServices desktop;
@@ -25,6 +26,12 @@ int main(int argc, char** argv) {
     desktop.AfterQuit = [] { nova::SdlPlatform::LeaveWithin(800); };  // no driver may hold the way out
     desktop.PlayReplay = [](const std::filesystem::path& file) { return nova::PlayReplayInWindow(file); };
     desktop.VerifyReplay = [](const std::filesystem::path& file) { return nova::VerifyReplayFile(file); };
+#ifdef NOVA_HAVE_CURL
+    desktop.SubmitRun = [](const nova::CommandLineOptions& o) {
+        return nova::SubmitReplayFile({o.ReplayFile, o.SubmitName, o.SubmitServer}, nova::PostReplayWithCurl, std::cout,
+                                      std::cerr);
+    };
+#endif
     desktop.Seed = [] { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); };
     return nova::RunCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc}, desktop, std::cout, std::cerr);
 }
