@@ -110,8 +110,10 @@ std::vector<float> Resample(const std::vector<float>& in, int fromRate, int toRa
     const double ratio = static_cast<double>(toRate) / fromRate;
     const auto outLength = static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) * ratio));
     // Going down, the band is cut below the new Nyquist; going up, below the old one.
-    const double cutoff = 0.97 * std::min(1.0, ratio);  // of the input's Nyquist
-    constexpr double Zeros = 16;                         // sinc zero crossings each side
+    // The pass band ends at 90 % of the lower Nyquist frequency, so the filter's roll-off is over
+    // before it: nothing of the images above it is heard (no tone folds back, no hiss on top).
+    const double cutoff = 0.9 * std::min(1.0, ratio);  // of the input's Nyquist
+    constexpr double Zeros = 32;                        // sinc zero crossings each side
     const double half = Zeros / cutoff;                  // in input samples
     std::vector<float> out(outLength);
     const auto last = static_cast<std::ptrdiff_t>(in.size()) - 1;
