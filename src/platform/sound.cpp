@@ -82,7 +82,10 @@ void OneVoiceMixer::Play(WaveBuffer wave) {
     current_ = Voice{std::move(wave), 0, 1};
 }
 
-void OneVoiceMixer::SetGain(float gain) { targetGain_ = std::clamp(gain, 0.0f, 1.0f); }
+void OneVoiceMixer::SetGain(float gain) {
+    targetGain_ = std::clamp(gain, 0.0f, 1.0f);
+    if (!started_) gain_ = targetGain_;  // nothing heard yet: nothing to ease from
+}
 
 float OneVoiceMixer::Next(Voice& v) const {
     const std::size_t length = v.Wave->size();
@@ -94,6 +97,7 @@ float OneVoiceMixer::Next(Voice& v) const {
 }
 
 void OneVoiceMixer::Render(float* out, std::size_t count) {
+    started_ = started_ || count > 0;
     for (std::size_t i = 0; i < count; ++i) {
         float s = current_.Active() ? Next(current_) : 0.0f;
         for (Voice& f : fading_) {

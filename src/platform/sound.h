@@ -72,6 +72,7 @@ private:
     Voice current_;
     std::array<Voice, 3> fading_{};  // more hand-overs within one fade are not possible in play
     float gain_ = 1, targetGain_ = 1;
+    bool started_ = false;  // a sample has been rendered
 };
 
 }  // namespace nova
