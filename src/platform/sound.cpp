@@ -61,6 +61,7 @@ void OnMuteKey(Game& g, bool down) {
 
 // --- the one voice ---
 
+
 OneVoiceMixer::OneVoiceMixer(int rate)
     : rate_(rate > 0 ? rate : 44100),
       edgeSamples_(static_cast<float>(voice::EdgeRampMs * rate_ / 1000.0)),

@@ -99,7 +99,7 @@ TEST(VolumeCommandLine, TakesAWholeNumberFrom0To100) {
     EXPECT_NE(ParseCommandLine({"--volume"}).Error, "");
 }
 
-// A busy HARD game with the mix recorded: no click anywhere in it; muted, the same effects are
+// A busy HARD game with the mix recorded: no click anywhere in it, nothing clipped; muted, the same effects are
 // asked for at the same moments and nothing is heard.
 void PlayRecorded(testing::HeadlessGame& h, int frames) {
     HeadlessPlatform& platform = h.platform;
@@ -137,6 +137,7 @@ TEST(RecordedGame, ABusyGameIsMixedWithoutAClick) {
     float loudest = 0;
     for (float v : h.platform.Mixed) loudest = std::max(loudest, std::fabs(v));
     EXPECT_GT(loudest, 0.5f);
+    EXPECT_LE(loudest, 1.0f) << "one effect over the fading tail of another still fits in full scale";
     EXPECT_LE(testing::LoudestAbove(h.platform.Mixed, 16000, h.platform.MixRate), 0.002f);
 }
 

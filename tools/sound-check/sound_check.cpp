@@ -1,7 +1,7 @@
 // Measures the ten sound effects and holds them to how the game means them to sound: prints
 // each one's loudness (EBU R128 momentary loudness, the loudest 400 ms), the same after a
 // 300 Hz high-pass (what a laptop's or a phone's speaker leaves), its energy under 200 Hz, its
-// DC offset, its first and last samples and its length, then checks the loudness order and the
+// DC offset, its peak, its first and last samples and its length, then checks the loudness order and the
 // limits below. Exit status 0 when everything holds, 1 when something does not, 2 when a wave
 // cannot be read.
 //
@@ -45,6 +45,7 @@ constexpr double TierGapLu = 1.0;        // between the quietest of a tier and t
 constexpr double MaxLowShare = 0.5;      // of an explosion's energy under 200 Hz
 constexpr double MaxDcPercent = 0.1;
 constexpr double MaxEdgeSample = 0.01;   // of full scale, at the first and the last sample
+constexpr double MaxPeak = 0.7;          // of full scale: the rest is headroom for a hand-over's overlap
 constexpr double ExplosionPeakWithin = 0.02;  // s, where a PeakFirst effect's loudest sample lies
 
 struct Biquad {
@@ -93,7 +94,7 @@ double LoudestMomentary(std::vector<float> s, int rate) {
 }
 
 struct Measured {
-    double Lufs, HighPassedLufs, LowShare, DcPercent, First, Last, Seconds, PeakAt;
+    double Lufs, HighPassedLufs, LowShare, DcPercent, First, Last, Seconds, PeakAt, Peak;
 };
 
 Measured Measure(const nova::WaveSamples& w) {
@@ -113,6 +114,7 @@ Measured Measure(const nova::WaveSamples& w) {
     for (std::size_t i = 0; i < s.size(); ++i)
         if (std::fabs(s[i]) > std::fabs(s[peak])) peak = i;
     m.PeakAt = static_cast<double>(peak) / w.Rate;
+    m.Peak = std::fabs(s[peak]);
     return m;
 }
 
@@ -131,11 +133,11 @@ int main(int argc, char** argv) {
     }
 
     std::printf("| effect | tier | loudness (LUFS, loudest 400 ms) | after a 300 Hz high-pass | energy under 200 Hz "
-                "| DC offset | first / last sample | length |\n|---|---|---|---|---|---|---|---|\n");
+                "| DC offset | peak | first / last sample | length |\n|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t i = 0; i < Effects.size(); ++i) {
-        std::printf("| %.3s %s | %d | %.1f | %.1f | %.0f %% | %.3f %% | %.4f / %.4f | %.3f s |\n", Effects[i].File,
+        std::printf("| %.3s %s | %d | %.1f | %.1f | %.0f %% | %.3f %% | %.2f | %.4f / %.4f | %.3f s |\n", Effects[i].File,
                     Effects[i].Event, Effects[i].Tier, m[i].Lufs, m[i].HighPassedLufs, 100 * m[i].LowShare,
-                    m[i].DcPercent, m[i].First, m[i].Last, m[i].Seconds);
+                    m[i].DcPercent, m[i].Peak, m[i].First, m[i].Last, m[i].Seconds);
     }
 
     std::vector<std::string> faults;
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
         }
         if (e.Explosion && m[i].LowShare > MaxLowShare) fault(i, "more than half its energy under 200 Hz");
         if (e.PeakFirst && m[i].PeakAt > ExplosionPeakWithin) fault(i, "its loudest sample is not at its start");
+        if (m[i].Peak > MaxPeak + 1e-4) fault(i, "peaks above 0.7 of full scale");
         if (std::fabs(m[i].DcPercent) > MaxDcPercent) fault(i, "DC offset above 0.1 %");
         if (std::fabs(m[i].First) > MaxEdgeSample || std::fabs(m[i].Last) > MaxEdgeSample)
             fault(i, "does not start and end at zero");
@@ -159,7 +162,7 @@ int main(int argc, char** argv) {
     std::printf("\nTiers: 1 boss blast, ship's death; 2 enemy destroyed, extra ship, start jingle, charge shot; "
                 "3 charge full, confirm; 4 cursor, hit tick.\n");
     if (faults.empty()) {
-        std::printf("All checks hold: the tiers' order, explosions' low end and start, DC, edges, lengths.\n");
+        std::printf("All checks hold: the tiers' order, explosions' low end and start, peaks, DC, edges, lengths.\n");
         return 0;
     }
     for (const auto& f : faults) std::printf("FAULT %s\n", f.c_str());
