@@ -17,7 +17,7 @@ constexpr int Rate = 44100;  // Hz, the usual output
 constexpr std::size_t Ms = Rate / 1000;
 
 std::filesystem::path WavePath(int effect) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "s%02d.wav", effect);
     return std::filesystem::path(NOVA_SOURCE_DIR) / "d" / name;
 }

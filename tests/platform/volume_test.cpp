@@ -106,7 +106,7 @@ void PlayRecorded(testing::HeadlessGame& h, int frames) {
     Game& g = h.g;
     std::filesystem::create_directories(platform.WaveFolder());
     for (int e = 1; e <= 10; ++e) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "s%02d.wav", e);
         std::filesystem::copy_file(std::filesystem::path(NOVA_SOURCE_DIR) / "d" / name, platform.WaveFolder() / name,
                                    std::filesystem::copy_options::overwrite_existing);

@@ -10,7 +10,7 @@ namespace nova {
 namespace {
 
 std::filesystem::path Committed(int effect) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "s%02d.wav", effect);
     return std::filesystem::path(NOVA_SOURCE_DIR) / "d" / name;
 }
