@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 
 #include "platform/files.h"
 
@@ -109,22 +110,46 @@ std::vector<float> Resample(const std::vector<float>& in, int fromRate, int toRa
     if (fromRate <= 0 || toRate <= 0 || fromRate == toRate || in.empty()) return in;
     const double ratio = static_cast<double>(toRate) / fromRate;
     const auto outLength = static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) * ratio));
-    // Going down, the band is cut below the new Nyquist; going up, below the old one.
     // The pass band ends at 90 % of the lower Nyquist frequency, so the filter's roll-off is over
     // before it: nothing of the images above it is heard (no tone folds back, no hiss on top).
     const double cutoff = 0.9 * std::min(1.0, ratio);  // of the input's Nyquist
     constexpr double Zeros = 32;                        // sinc zero crossings each side
-    const double half = Zeros / cutoff;                  // in input samples
+    const double half = Zeros / cutoff;                 // in input samples
+    // Output sample j lies at input position j * from / to: a whole part and one of `phases`
+    // fractions, each with its own row of filter taps, worked out once.
+    const int64_t step = fromRate / std::gcd(fromRate, toRate);
+    const int64_t phases = toRate / std::gcd(fromRate, toRate);
+    struct Taps {
+        int64_t First = 0;
+        std::vector<float> Weights;
+    };
+    std::vector<Taps> rows;
+    auto row = [&](int64_t phase) {
+        const double frac = static_cast<double>(phase) / static_cast<double>(phases);
+        Taps t;
+        t.First = static_cast<int64_t>(std::ceil(frac - half));
+        for (int64_t k = t.First; static_cast<double>(k) <= frac + half; ++k) {
+            const double x = static_cast<double>(k) - frac;
+            t.Weights.push_back(static_cast<float>(cutoff * Sinc(cutoff * x) * Window(x, half)));
+        }
+        return t;
+    };
+    constexpr int64_t MostRows = 4096;  // rates without a small common measure get taps per sample
+    if (phases <= MostRows) {
+        rows.reserve(static_cast<std::size_t>(phases));
+        for (int64_t p = 0; p < phases; ++p) rows.push_back(row(p));
+    }
     std::vector<float> out(outLength);
-    const auto last = static_cast<std::ptrdiff_t>(in.size()) - 1;
+    const auto size = static_cast<int64_t>(in.size());
     for (std::size_t j = 0; j < outLength; ++j) {
-        const double centre = static_cast<double>(j) / ratio;
-        const auto first = std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(std::ceil(centre - half)));
-        const auto end = std::min<std::ptrdiff_t>(last, static_cast<std::ptrdiff_t>(std::floor(centre + half)));
+        const int64_t position = static_cast<int64_t>(j) * step;
+        const int64_t base = position / phases, phase = position % phases;
+        const Taps own = rows.empty() ? row(phase) : Taps{};
+        const Taps& t = rows.empty() ? own : rows[static_cast<std::size_t>(phase)];
         double sum = 0;
-        for (std::ptrdiff_t i = first; i <= end; ++i) {
-            const double x = static_cast<double>(i) - centre;
-            sum += in[static_cast<std::size_t>(i)] * cutoff * Sinc(cutoff * x) * Window(x, half);
+        for (std::size_t k = 0; k < t.Weights.size(); ++k) {
+            const int64_t i = base + t.First + static_cast<int64_t>(k);
+            if (i >= 0 && i < size) sum += static_cast<double>(in[static_cast<std::size_t>(i)]) * t.Weights[k];
         }
         out[j] = static_cast<float>(sum);
     }
