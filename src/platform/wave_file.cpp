@@ -63,7 +63,7 @@ std::optional<WaveSamples> DecodeWave(const std::vector<uint8_t>& bytes) {
     Format f;
     bool haveFormat = false;
     std::size_t pos = 12;
-    while (bytes.size() - pos >= 8) {
+    while (pos <= bytes.size() && bytes.size() - pos >= 8) {  // a padded last chunk may end past the file
         const uint8_t* chunk = bytes.data() + pos;
         const std::size_t size = U32(chunk + 4);
         const std::size_t body = pos + 8;

@@ -112,6 +112,9 @@ TEST(DecodeWave, DamagedOrForeignFilesAreNotPlayedAndNeverReadPastTheirEnd) {
     auto cut = DecodeWave(WaveBytes(1, 1, 22050, 16, pcm, 4000000));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->Mono.size(), 2u);
+    // An odd-sized chunk at the very end, whose padding byte the file does not hold.
+    auto odd = std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3};
+    EXPECT_FALSE(DecodeWave(odd));
     // The fmt chunk cut short.
     auto bytes = WaveBytes(1, 1, 22050, 16, pcm);
     bytes.resize(30);
