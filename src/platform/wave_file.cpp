@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint16_t FormatPcm = 1, FormatFloat = 3, FormatExtensible = 0xFFFE;
 constexpr int MinRate = 1000, MaxRate = 384000;
+constexpr std::size_t MaxSeconds = 10;  // longer is no sound effect, and would cost its length again at every rate
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -34,7 +35,9 @@ float SampleAt(const uint8_t* p, const Format& f) {
         case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
         case 16: return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
         case 24: {
-            const int32_t v = static_cast<int32_t>((U32(p) & 0xFFFFFFu) << 8) >> 8;
+            // Three bytes only: the last sample of the chunk may be the file's last three bytes.
+            const uint32_t raw = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+            const int32_t v = static_cast<int32_t>(raw << 8) >> 8;
             return static_cast<float>(v) / 8388608.0f;
         }
         default: return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
@@ -82,7 +85,7 @@ std::optional<WaveSamples> DecodeWave(const std::vector<uint8_t>& bytes) {
             const std::size_t sampleBytes = f.Bits / 8u;
             const std::size_t frameBytes = sampleBytes * f.Channels;
             const std::size_t frames = present / frameBytes;
-            if (frames == 0) return std::nullopt;
+            if (frames == 0 || frames > MaxSeconds * f.Rate) return std::nullopt;
             WaveSamples out;
             out.Rate = static_cast<int>(f.Rate);
             out.Mono.resize(frames);

@@ -18,7 +18,8 @@ struct WaveSamples {
 constexpr std::size_t MaxWaveFileBytes = 8u << 20;
 
 // nullopt for anything that is not a whole, playable wave (no fmt or data chunk, an encoding
-// other than those above, a rate outside 1 kHz..384 kHz). A data chunk cut short keeps what is there.
+// other than those above, a rate outside 1 kHz..384 kHz, longer than 10 s). A data chunk cut short
+// keeps what is there.
 std::optional<WaveSamples> DecodeWave(const std::vector<uint8_t>& bytes);
 std::optional<WaveSamples> LoadWaveFile(const std::filesystem::path& path);
 

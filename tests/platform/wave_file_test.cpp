@@ -106,6 +106,7 @@ TEST(DecodeWave, DamagedOrForeignFilesAreNotPlayedAndNeverReadPastTheirEnd) {
         {"a rate of 0", WaveBytes(1, 1, 0, 16, pcm)},
         {"no samples", WaveBytes(1, 1, 22050, 16, {})},
         {"half a sample", WaveBytes(1, 1, 22050, 16, {7})},
+        {"longer than 10 s", WaveBytes(1, 1, 1000, 8, std::vector<uint8_t>(10001, 128))},
     };
     for (const Case& c : cases) EXPECT_FALSE(DecodeWave(c.Bytes)) << c.What;
     // A data chunk that claims more than the file holds keeps what is there.
@@ -115,6 +116,10 @@ TEST(DecodeWave, DamagedOrForeignFilesAreNotPlayedAndNeverReadPastTheirEnd) {
     // An odd-sized chunk at the very end, whose padding byte the file does not hold.
     auto odd = std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3};
     EXPECT_FALSE(DecodeWave(odd));
+    // 24-bit samples up to the file's very last byte.
+    auto w24 = DecodeWave(WaveBytes(1, 1, 22050, 24, {0x00, 0x00, 0xC0}));
+    ASSERT_TRUE(w24);
+    EXPECT_FLOAT_EQ(w24->Mono[0], -0.5f);
     // The fmt chunk cut short.
     auto bytes = WaveBytes(1, 1, 22050, 16, pcm);
     bytes.resize(30);
