@@ -13,8 +13,9 @@ const NovaPage = (() => {
   };
   // The function keys whose presses reach the game's key handlers. Esc is the browser's own: it
   // leaves full screen (the game then goes back to its window, as after F2) and never quits.
-  const FUNCTION_KEYS = { F1: 112, F2: 113, Tab: 9 };
-  const GAME_CODES = new Set(Object.values(HELD_KEYS).flat());
+  // M mutes the sound and brings it back, as on the desktop.
+  const FUNCTION_KEYS = { F1: 112, F2: 113, Tab: 9, KeyM: 77 };
+  const GAME_CODES = new Set([...Object.values(HELD_KEYS).flat(), 'KeyM']);
   // A function key's release is held back until its press has been seen by at least one pass.
   const SHORTEST_PRESS_MS = 150;
   const F2 = 113;
@@ -116,10 +117,50 @@ const NovaPage = (() => {
   window.addEventListener('blur', () => held.clear());
   window.addEventListener('pointerdown', unlockSound);
 
-  // --- sound: one voice; it can start only after the player's first key or click ---
-  let audio = null, analyser = null, voice = null, unlocked = false;
+  // --- sound: one voice; it can start only after the player's first key or click. One effect
+  // hands over to the next as the desktop's mixer does (src/platform/sound.h, whose timings the
+  // game sends): the new one starts at once, the old one fades out instead of being cut, and
+  // every wave starts from zero and ends at zero. The volume is a gain after the voice. ---
+  let audio = null, analyser = null, master = null, player = null, unlocked = false;
+  let volumeGain = 1;
+  const shape = { fadeMs: 4, edgeMs: 1.5, volumeMs: 5 };
   const waves = {};
   const WAVE_NAMES = Array.from({ length: 10 }, (_, i) => `s${String(i + 1).padStart(2, '0')}.wav`);
+
+  // Plays buffers on `ctx` into `output`, one at a time (also used with an OfflineAudioContext).
+  function voicePlayer(ctx, output) {
+    let current = null;
+    return (buffer, at = ctx.currentTime) => {
+      const fade = shape.fadeMs / 1000;
+      if (current) {
+        const { source, gain, startedAt, edge, end } = current;
+        if (startedAt >= at) {
+          try { source.stop(); } catch (e) { /* ended already */ }  // not heard yet: simply replaced
+        } else if (at < end) {
+          // Its level at the hand-over, from its own envelope, then down to nothing.
+          const level = Math.max(0, Math.min(1, (at - startedAt) / edge, (end - at) / edge));
+          gain.gain.cancelScheduledValues(at);
+          gain.gain.setValueAtTime(level, at);
+          gain.gain.linearRampToValueAtTime(0, at + fade);
+          try { source.stop(at + fade); } catch (e) { /* ended already */ }
+        }
+      }
+      const source = ctx.createBufferSource();
+      source.buffer = buffer;
+      const gain = ctx.createGain();
+      gain.gain.value = 0;  // also before its first event: the source may start a frame early
+      const edge = Math.min(shape.edgeMs / 1000, buffer.duration / 2), end = at + buffer.duration;
+      gain.gain.setValueAtTime(0, at);
+      gain.gain.linearRampToValueAtTime(1, at + edge);
+      gain.gain.setValueAtTime(1, end - edge);
+      gain.gain.linearRampToValueAtTime(0, end);
+      source.connect(gain).connect(output);
+      source.start(at);
+      const voice = { source, gain, startedAt: at, edge, end };
+      current = voice;
+      source.onended = () => { gain.disconnect(); if (current === voice) current = null; };
+    };
+  }
 
   function makeAudio() {
     if (audio || typeof AudioContext === 'undefined') return;
@@ -127,6 +168,10 @@ const NovaPage = (() => {
     analyser = audio.createAnalyser();
     analyser.fftSize = 2048;
     analyser.connect(audio.destination);
+    master = audio.createGain();
+    master.gain.value = volumeGain;
+    master.connect(analyser);
+    player = voicePlayer(audio, master);
   }
   function decodeWaves() {
     if (!audio || !NovaPage.readPacked) return;
@@ -152,12 +197,33 @@ const NovaPage = (() => {
     if (!audio || audio.state !== 'running') return;
     const buffer = waves[name];
     if (!buffer) return;
-    if (voice) { try { voice.stop(); } catch (e) { /* ended already */ } }
-    voice = audio.createBufferSource();
-    voice.buffer = buffer;
-    voice.connect(analyser);
-    voice.start();
+    player(buffer);
     stats.wavesStarted++;
+  }
+  function soundShape(fadeMs, edgeMs, volumeMs) { Object.assign(shape, { fadeMs, edgeMs, volumeMs }); }
+  // The game's volume (the square of its 0..100, 0 when muted), eased in as on the desktop.
+  function setVolume(gain, percent, muted) {
+    volumeGain = gain;
+    const button = $('#mute');
+    if (button) {
+      button.setAttribute('aria-pressed', String(muted));
+      button.textContent = muted ? 'サウンド: オフ (M)' : `サウンド: オン ${percent}% (M)`;
+    }
+    if (!master) return;
+    const g = master.gain, now = audio.currentTime;
+    g.cancelScheduledValues(now);
+    g.setValueAtTime(g.value, now);
+    g.linearRampToValueAtTime(gain, now + shape.volumeMs / 1000);
+  }
+  // The page's mute button is the M key.
+  const muteButton = $('#mute');
+  if (muteButton) {
+    muteButton.addEventListener('click', () => {
+      unlockSound();
+      post([KEY_DOWN, 77]);
+      post([KEY_UP, 77]);
+      muteButton.blur();
+    });
   }
 
   // --- picture ---
@@ -381,11 +447,12 @@ const NovaPage = (() => {
   }
 
   return {
-    events, stats, idle, keyHeld, playWave, present, clearBackground, setClientSize, setFullScreen,
+    events, stats, idle, keyHeld, playWave, soundShape, setVolume, voicePlayer, present, clearBackground, setClientSize, setFullScreen,
     setCaption, showCursor, showWindow, menuChecked, menuEnabled, menuVisible,
     menuOpen: () => openMenu !== null || dialogOpen,
     inputBox, messageBox, gameEnded, replayStatus,
     analyser: () => analyser,
+    wave: (name) => waves[name] || null,
     audioState: () => (audio ? audio.state : 'none'),
     readPacked: null,
     moduleReady() {

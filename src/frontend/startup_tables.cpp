@@ -50,8 +50,9 @@ const std::array<OptionRule, 16> OptionRules = {{
     {0, 0, 1},         // 2 charge-shot type
     {0, 0, 1},         // 3 CursorShown
     {1, 0, 1},         // 4 Windowed
-    {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax},
-    {0, AnyMin, AnyMax},  // 5..9 unused, kept as stored
+    {0, AnyMin, AnyMax},  // 5 window size (read by the shell, which keeps any value)
+    {0, -101, 100},       // 6 volume: 100 minus it, negative while muted (platform/sound.h)
+    {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax},  // 7..9 unused, kept as stored
     {1, 1, 12},        // 10 ShotButton
     {2, 1, 12},        // 11 PauseButton
     {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax}, {0, AnyMin, AnyMax},

@@ -45,7 +45,7 @@ constexpr int FireReady = 0, FirePattern = 1, FireChance = 2, ReloadFrames = 3, 
 }
 namespace opt {  // indices of Options
 constexpr int Difficulty = 0, FrameWait = 1, ChargeType = 2, CursorShown = 3, Windowed = 4,
-              WindowScale = 5, ShotButton = 10, PauseButton = 11;
+              WindowScale = 5, Volume = 6, ShotButton = 10, PauseButton = 11;
 }
 constexpr int16_t Bool16True = -1;  // global switches (Invincible, ScrollOn) are -1 true, 0 false
 
@@ -98,6 +98,7 @@ constexpr int16_t NotRanked = 9;
 struct RunRequest {
     int16_t Windowed = -1;     // 1 windowed, 0 full screen, for this run only; -1 as stored
     int16_t WindowScale = 0;   // 1..4, kept in Options[5] from now on; 0 as stored
+    int16_t Volume = -1;       // 0..100, kept in Options[6] from now on (sound on); -1 as stored
 };
 
 struct Game {
@@ -131,6 +132,7 @@ struct Game {
     std::array<int32_t, 6> JoyButtonMask{};
     int JoyDevicesSeen = 0;     // joystick ids at the last look; the title looks again when it changes
     int32_t& FunctionCommand() { return KeyTable[10]; }
+    bool MuteKeyHeld = false;  // the M key is down (its auto-repeat does not toggle again)
 
     // --- whole run: settings (defaults and option.dat at start-up; saved by QuitGame) ---
     std::array<int16_t, 16> Options{};

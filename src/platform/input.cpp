@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "game/game.h"
+#include "platform/sound.h"
 #include "replay/replay_hooks.h"
 
 namespace nova {
@@ -80,11 +81,13 @@ void HandleKeyDown(Game& g, int vkCode) {
         case vk::Esc: g.FunctionCommand() = cmd::Quit; break;
         case vk::F2: g.FunctionCommand() = cmd::ToggleFullScreen; break;
         case vk::Tab: g.FunctionCommand() = cmd::ToggleCursor; break;
+        case vk::M: OnMuteKey(g, true); break;
         default: break;
     }
 }
 
 void HandleKeyUp(Game& g, int vkCode) {
+    if (vkCode == vk::M) OnMuteKey(g, false);
     if (vkCode == vk::F1 || vkCode == vk::Esc || vkCode == vk::F2 || vkCode == vk::Tab)
         g.FunctionCommand() = cmd::None;
 }

@@ -17,7 +17,7 @@ class FontRasterizer;
 // Virtual-key codes the game reads (keyboard layout and modifiers play no part).
 namespace vk {
 constexpr int Tab = 9, Shift = 16, Esc = 27, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int Z = 90, F1 = 112, F2 = 113;
+constexpr int M = 77, Z = 90, F1 = 112, F2 = 113;
 }  // namespace vk
 
 struct JoyPos {
@@ -72,6 +72,9 @@ public:
     // --- sound: one voice; a new wave cuts off the one still playing; failures are silent ---
     virtual void PlayWave(const std::filesystem::path& file) = 0;
     virtual void MusicCommand(const std::string& command) = 0;  // no music is ever played
+    // The volume of the mix, 0..100, and whether the M key has muted it. It changes how loud the
+    // effects are, never which one plays.
+    virtual void SetVolume(int percent, bool muted) { (void)percent, (void)muted; }
 
     // --- presentation ---
     // Hands over a finished frame of MSCREEN; the window shows it when it next processes messages.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "replay/replay_recorder.h"
 #include "shell/shell.h"
 
@@ -67,6 +68,20 @@ void SetScale(ParsedCommandLine& p, const std::string& value) {
     }
 }
 
+void SetVolume(ParsedCommandLine& p, const std::string& value) {
+    int volume = 0;
+    bool digits = !value.empty() && value.size() <= 3;
+    for (char c : value) {
+        if (c < '0' || c > '9') digits = false;
+        volume = volume * 10 + (c - '0');
+    }
+    if (digits && volume <= 100) {
+        p.Options.Request.Volume = static_cast<int16_t>(volume);
+    } else {
+        p.Error = "--volume takes a whole number from 0 to 100, not '" + value + "'";
+    }
+}
+
 void SetReplayFile(ParsedCommandLine& p, const std::string& value, ProgramAction action, const char* name) {
     if (value.empty()) {
         p.Error = std::string(name) + " needs the name of a replay file";
@@ -76,13 +91,15 @@ void SetReplayFile(ParsedCommandLine& p, const std::string& value, ProgramAction
     if (p.Error.empty()) p.Options.ReplayFile = value;
 }
 
-const std::array<OptionSpec, 13> OptionSpecs = {{
+const std::array<OptionSpec, 14> OptionSpecs = {{
     {"--windowed", nullptr, "play in a window this time (the saved choice stays)",
      [](ParsedCommandLine& p, const std::string&) { SetPresentation(p, 1); }},
     {"--fullscreen", nullptr, "play full screen this time (the saved choice stays)",
      [](ParsedCommandLine& p, const std::string&) { SetPresentation(p, 0); }},
     {"--scale", "N", "window size, N = 1 to 4 times the picture; kept for later runs",
      [](ParsedCommandLine& p, const std::string& v) { SetScale(p, v); }},
+    {"--volume", "N", "sound volume, N = 0 to 100 (M mutes and back); kept for later runs",
+     [](ParsedCommandLine& p, const std::string& v) { SetVolume(p, v); }},
     {"--paths", nullptr, "print where the game keeps its files, then exit",
      [](ParsedCommandLine& p, const std::string&) { SetAction(p, ProgramAction::Paths, "--paths"); }},
     {"--replay", "FILE", "play a recorded game back in the window",
@@ -207,7 +224,7 @@ std::string UsageText() {
     std::ostringstream text;
     text << "Usage: novaray [OPTION]...\n"
             "NOVA RAY, an arcade shooter. Arrows move, Z fires (hold it to charge), Shift pauses,\n"
-            "F1 returns to the title, F2 switches full screen, Esc quits.\n\n";
+            "F1 returns to the title, F2 switches full screen, M mutes the sound, Esc quits.\n\n";
     for (const auto& spec : OptionSpecs) {
         if (spec.Help == nullptr) continue;
         std::string left = std::string(spec.Name) + (spec.ValueName ? std::string(" ") + spec.ValueName : "");
@@ -245,6 +262,8 @@ void ApplyRunRequest(Game& g) {
         g.StoredWindowed = g.Options[opt::Windowed];
         g.Options[opt::Windowed] = g.Request.Windowed;
     }
+    if (g.Request.Volume >= 0) g.Options[opt::Volume] = OptionFromVolume({g.Request.Volume, false});
+    ApplyVolume(g);
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const ProgramServices& services,

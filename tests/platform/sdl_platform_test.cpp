@@ -364,7 +364,7 @@ TEST_F(SdlPlatformTest, WindowCaptionSizeAndFullScreenRoundTrip) {
 
 // --- messages -----------------------------------------------------------------------------------
 
-TEST_F(SdlPlatformTest, OnlyTheFourFunctionKeysReachTheKeyHandlers) {
+TEST_F(SdlPlatformTest, OnlyTheFourFunctionKeysAndMReachTheKeyHandlers) {
     struct Case {
         Uint32 type;
         SDL_Scancode scancode;
@@ -377,11 +377,13 @@ TEST_F(SdlPlatformTest, OnlyTheFourFunctionKeysReachTheKeyHandlers) {
         {SDL_KEYDOWN, SDL_SCANCODE_TAB, false}, {SDL_KEYDOWN, SDL_SCANCODE_TAB, true},
         {SDL_KEYDOWN, SDL_SCANCODE_Z, false},   {SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, false},
         {SDL_KEYUP, SDL_SCANCODE_LEFT, false},  {SDL_KEYDOWN, SDL_SCANCODE_F3, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_M, false},   {SDL_KEYDOWN, SDL_SCANCODE_M, true},
+        {SDL_KEYUP, SDL_SCANCODE_M, false},
     };
     for (const auto& c : cases) PushKey(c.type, c.scancode, c.repeat);
     platform->ProcessMessages();
-    const std::vector<std::string> expected = {"down 112", "up 112",  "down 27", "down 113",
-                                               "down 113", "up 113", "down 9",  "down 9"};
+    const std::vector<std::string> expected = {"down 112", "up 112", "down 27", "down 113", "down 113", "up 113",
+                                               "down 9",   "down 9", "down 77", "down 77", "up 77"};
     EXPECT_EQ(KeyAndCloseCalls(), expected);
 }
 

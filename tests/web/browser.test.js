@@ -346,3 +346,113 @@ test('sound reaches the output once a key has been pressed', () => withGame(asyn
   await h.waitFor(page, () => window.loudest >= 0.01, undefined, 3000);
   assert.equal(await page.evaluate(() => NovaPage.audioState()), 'running');
 }));
+
+// The worst hand-overs of a real game (the hit tick every 62 ms with the escorts' blasts between,
+// a chain of enemy blasts, every longer effect cut by the cursor blip at its loudest sample),
+// rendered through the page's own voice in an OfflineAudioContext.
+async function renderHandOvers(page, { standIns, plainCuts }) {
+  return page.evaluate(async ({ standIns, plainCuts }) => {
+    const names = Array.from({ length: 10 }, (_, i) => `s${String(i + 1).padStart(2, '0')}.wav`);
+    const real = names.map((n) => NovaPage.wave(n));
+    const rate = real[0].sampleRate, ms = rate / 1000;
+    const loudestAt = (b) => {
+      const d = b.getChannelData(0);
+      let at = 0;
+      for (let i = 0; i < d.length; i++) if (Math.abs(d[i]) > Math.abs(d[at])) at = i;
+      return at;
+    };
+    const peaks = real.map(loudestAt);
+    const cues = [];
+    for (let k = 0, t = 0; t < 1000 * ms; k++, t += 62 * ms) {
+      cues.push([Math.round(t), 1]);
+      if (k % 2 === 1) cues.push([Math.round(t + 31 * ms), 2]);
+    }
+    for (let t = 1000 * ms; t < 2000 * ms; t += 93 * ms) cues.push([Math.round(t), 2]);
+    let t = Math.round(2000 * ms);
+    for (const e of [2, 3, 4, 5, 6, 7, 8, 10]) {
+      cues.push([t, e]);
+      cues.push([t + peaks[e - 1], 9]);
+      t += peaks[e - 1] + Math.round(100 * ms);
+    }
+    const length = t + Math.round(300 * ms);
+    const ctx = new OfflineAudioContext(1, length, rate);
+    // Smooth stand-ins: a 150 Hz tone at 0.9, each as long as its effect, at its peak where the effect is loudest.
+    const buffers = real.map((b, i) => {
+      if (!standIns) return b;
+      const s = ctx.createBuffer(1, b.length, rate), d = s.getChannelData(0);
+      for (let n = 0; n < d.length; n++) d[n] = 0.9 * Math.cos(2 * Math.PI * 150 * (n - peaks[i]) / rate);
+      return s;
+    });
+    if (plainCuts) {
+      // What the page did before: stop the old source, start the new one.
+      let current = null;
+      for (const [at, e] of cues) {
+        if (current) current.stop(at / rate);
+        current = ctx.createBufferSource();
+        current.buffer = buffers[e - 1];
+        current.connect(ctx.destination);
+        current.start(at / rate);
+      }
+    } else {
+      const play = NovaPage.voicePlayer(ctx, ctx.destination);
+      for (const [at, e] of cues) play(buffers[e - 1], at / rate);
+    }
+    const out = (await ctx.startRendering()).getChannelData(0);
+    let step = 0, stepAt = 0;
+    for (let i = 1; i < out.length; i++) if (Math.abs(out[i] - out[i - 1]) > step) { step = Math.abs(out[i] - out[i - 1]); stepAt = i; }
+    // From 5 ms after each start until the next, the output is the new effect alone at full level.
+    let worstAlone = 0;
+    const edge = Math.ceil(1.5 * ms) + 1;
+    cues.forEach(([at, e], k) => {
+      const d = buffers[e - 1].getChannelData(0);
+      const end = Math.min(k + 1 < cues.length ? cues[k + 1][0] : length, at + d.length - edge);
+      for (let i = at + Math.round(5 * ms); i < end; i++) worstAlone = Math.max(worstAlone, Math.abs(out[i] - d[i - at]));
+    });
+    return { step, worstAlone, rate, stepAt };
+  }, { standIns, plainCuts });
+}
+
+test('the page hands one effect over to the next without a click, each new one alone within 5 ms', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  await h.waitFor(page, () => Array.from({ length: 10 }, (_, i) => `s${String(i + 1).padStart(2, '0')}.wav`)
+    .every((n) => NovaPage.wave(n) !== null), undefined, 10000);
+  const smooth = await renderHandOvers(page, { standIns: true });
+  assert.ok(smooth.step <= 0.05, `largest step between samples ${smooth.step.toFixed(4)} at ${smooth.rate} Hz at sample ${smooth.stepAt}`);
+  assert.ok(smooth.worstAlone <= 1e-3, `5 ms after each start: ${smooth.worstAlone}`);
+  const cut = await renderHandOvers(page, { standIns: true, plainCuts: true });
+  assert.ok(cut.step > 0.5, `the check sees plain cuts (${cut.step.toFixed(3)})`);
+  const heard = await renderHandOvers(page, { standIns: false });
+  assert.ok(heard.worstAlone <= 1e-3, `the real effects, 5 ms after each start: ${heard.worstAlone}`);
+}));
+
+test('M and the mute button silence the sound, and the choice is kept in option.dat entry 6', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  const label = () => page.evaluate(() => document.querySelector('#mute').getAttribute('aria-pressed'));
+  await h.tap(page, 'KeyM', 200);
+  await h.waitFor(page, () => document.querySelector('#mute').getAttribute('aria-pressed') === 'true', undefined, 3000);
+  await page.click('#mute');
+  await h.waitFor(page, () => document.querySelector('#mute').getAttribute('aria-pressed') === 'false', undefined, 3000);
+  await page.click('#mute');
+  await h.waitFor(page, () => document.querySelector('#mute').getAttribute('aria-pressed') === 'true', undefined, 3000);
+  assert.equal(await label(), 'true');
+  // Muted, the game's start sound plays to no one.
+  await page.evaluate(() => {
+    window.loudest = 0;
+    const samples = new Float32Array(NovaPage.analyser().fftSize);
+    const listen = () => {
+      NovaPage.analyser().getFloatTimeDomainData(samples);
+      for (const s of samples) window.loudest = Math.max(window.loudest, Math.abs(s));
+      requestAnimationFrame(listen);
+    };
+    listen();
+  });
+  await h.tap(page, 'KeyZ');
+  await h.waitFor(page, () => NovaPage.stats.wavesStarted >= 1, undefined, 3000);
+  await h.sleep(500);
+  assert.equal(await page.evaluate(() => window.loudest), 0, 'silence while muted');
+  await page.click('#menubar [data-item="8"]');
+  await h.waitFor(page, () => NovaPage.stats.ended && NovaPage.stats.savesWritten >= 1, undefined, 5000);
+  const options = await h.readSave(page, 'option.dat');
+  assert.equal(options.length, 32, 'option.dat keeps its 16 settings of two bytes');
+  assert.equal(options.readInt16LE(12), -1, 'entry 6: muted at full volume');
+}));

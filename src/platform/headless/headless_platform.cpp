@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 
+#include "platform/wave_file.h"
+
 namespace nova {
 
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path programFolder) {
@@ -185,6 +187,47 @@ std::vector<int> HeadlessPlatform::SoundNumbers() const {
             out.push_back(-1);
     }
     return out;
+}
+
+OneVoiceMixer& HeadlessPlatform::Mixer() {
+    if (!mixer_) {
+        mixer_ = std::make_unique<OneVoiceMixer>(MixRate);
+        mixer_->SetGain(VolumeGain({VolumePercent, Muted}));
+        mixedAt_ = Now;
+    }
+    return *mixer_;
+}
+
+void HeadlessPlatform::MixUntilNow() {
+    OneVoiceMixer& mixer = Mixer();
+    mixedMs_ += static_cast<uint32_t>(Now - mixedAt_);  // modulo 2^32, as every clock difference
+    mixedAt_ = Now;
+    const auto due = static_cast<std::size_t>(mixedMs_ * static_cast<uint64_t>(mixer.Rate()) / 1000);
+    if (due <= Mixed.size()) return;
+    const std::size_t from = Mixed.size();
+    Mixed.resize(due);
+    mixer.Render(Mixed.data() + from, due - from);
+}
+
+void HeadlessPlatform::PlayWave(const std::filesystem::path& file) {
+    SoundsPlayed.push_back(file);
+    if (!RecordMix) return;
+    MixUntilNow();
+    auto [it, added] = waves_.try_emplace(file.string());
+    if (added) {
+        if (auto wave = LoadWaveFile(file))
+            it->second = std::make_shared<const std::vector<float>>(Resample(wave->Mono, wave->Rate, MixRate));
+    }
+    Mixer().Play(it->second);
+}
+
+void HeadlessPlatform::SetVolume(int percent, bool muted) {
+    VolumePercent = percent;
+    Muted = muted;
+    if (mixer_) {
+        MixUntilNow();
+        mixer_->SetGain(VolumeGain({percent, muted}));
+    }
 }
 
 }  // namespace nova

@@ -12,6 +12,7 @@
 
 #include "platform/font.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace nova {
 
@@ -55,6 +56,15 @@ public:
     // --- record ---
     std::vector<std::filesystem::path> SoundsPlayed;  // every PlayWave, in order
     std::vector<std::string> MusicCommands;
+    // With RecordMix, every wave played goes through the game's mixer at MixRate, clocked by the
+    // virtual clock: Mixed holds what a speaker would have been given, up to the last MixUntilNow
+    // (PlayWave brings it up to date first, so each effect starts when it was asked for).
+    bool RecordMix = false;
+    int MixRate = 44100;  // Hz; set before the first wave
+    std::vector<float> Mixed;
+    void MixUntilNow();
+    int VolumePercent = 100;  // the last SetVolume
+    bool Muted = false;
     std::vector<Image> Frames;        // captured MSCREEN frames (only while CaptureFrames)
     bool CaptureFrames = false;
     int FramesShown = 0;
@@ -83,7 +93,8 @@ public:
     int JoyNumDevs() override { return JoyDevices; }
     bool JoyGetPos(int id, JoyPos& pos) override;
     bool JoyGetCaps(int id, JoyCaps& caps) override;
-    void PlayWave(const std::filesystem::path& file) override { SoundsPlayed.push_back(file); }
+    void PlayWave(const std::filesystem::path& file) override;
+    void SetVolume(int percent, bool muted) override;
     void MusicCommand(const std::string& command) override { MusicCommands.push_back(command); }
     void ShowFrame(const Image& mscreen) override;
     void SetCaption(const std::string& utf8) override;
@@ -117,6 +128,11 @@ private:
     std::string folderProblem_;
     uint32_t nextTimer_ = 1000;
     std::unique_ptr<FontRasterizer> font_;
+    std::unique_ptr<OneVoiceMixer> mixer_;
+    std::map<std::string, WaveBuffer> waves_;  // by path; an empty buffer cannot be played
+    uint32_t mixedAt_ = 0;                     // the virtual time Mixed reaches
+    uint64_t mixedMs_ = 0;                     // virtual ms mixed in all
+    OneVoiceMixer& Mixer();
 };
 
 }  // namespace nova

@@ -1,30 +1,15 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include "platform/wave_file.h"
+
 namespace nova::sdl {
 
 namespace {
-// The effects are 16-bit mono; the device is opened in that form and SDL converts for the
-// hardware, so every wave needs converting at most once, when it is first loaded.
-constexpr int DeviceRate = 44100;       // Hz
-constexpr Uint16 DeviceSamples = 512;   // per buffer: about 12 ms of latency
+// The effects are mono; the device is opened in 32-bit float at whatever rate the hardware
+// likes best, and the mixer's output is what SDL gets (it spreads it over the channels).
+constexpr int PreferredRate = 44100;  // Hz
+constexpr Uint16 DeviceSamples = 512; // per buffer: about 12 ms of latency
 
-std::vector<uint8_t> Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 length,
-                             const SDL_AudioSpec& to) {
-    std::vector<uint8_t> out;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(from.format, from.channels, from.freq, to.format, to.channels, to.freq);
-    if (stream == nullptr) return out;
-    if (SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        const int available = SDL_AudioStreamAvailable(stream);
-        if (available > 0) {
-            out.resize(static_cast<std::size_t>(available));
-            const int got = SDL_AudioStreamGet(stream, out.data(), available);
-            out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        }
-    }
-    SDL_FreeAudioStream(stream);
-    return out;
-}
 // ALSA prints every failed look for a sound card straight to the terminal, eight lines at each
 // start on a machine without one; the game stays silent there either way.
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -54,12 +39,16 @@ void SdlAudio::Open(bool verbose) {
     if (!verbose) alsa_ = SilenceAlsa();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
-    want.freq = DeviceRate;
-    want.format = AUDIO_S16SYS;
+    want.freq = PreferredRate;
+    want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = DeviceSamples;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    want.callback = Callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ != 0) {
+        mixer_ = std::make_unique<OneVoiceMixer>(spec_.freq);
+        mixer_->SetGain(gain_);
         SDL_PauseAudioDevice(device_, 0);
         return;
     }
@@ -67,27 +56,43 @@ void SdlAudio::Open(bool verbose) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const std::vector<uint8_t>& SdlAudio::Samples(const std::filesystem::path& file) {
+void SdlAudio::Callback(void* self, Uint8* stream, int length) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    audio.mixer_->Render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+}
+
+WaveBuffer SdlAudio::Samples(const std::filesystem::path& file) {
     auto [it, added] = cache_.try_emplace(file.string());
-    if (!added) return it->second;
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV(file.c_str(), &spec, &data, &length) != nullptr) {
-        it->second = Convert(spec, data, length, spec_);
-        SDL_FreeWAV(data);
+    if (added) {
+        if (auto wave = LoadWaveFile(file))
+            it->second = std::make_shared<const std::vector<float>>(Resample(wave->Mono, wave->Rate, spec_.freq));
     }
     return it->second;
 }
 
 void SdlAudio::Play(const std::filesystem::path& file) {
     if (device_ == 0) return;
-    const auto& samples = Samples(file);
-    if (samples.empty()) return;
-    SDL_ClearQueuedAudio(device_);  // one voice: the new effect cuts off the old one
-    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size()));
+    WaveBuffer wave = Samples(file);
+    if (!wave) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->Play(std::move(wave));
+    SDL_UnlockAudioDevice(device_);
 }
 
-uint32_t SdlAudio::QueuedBytes() const { return device_ != 0 ? SDL_GetQueuedAudioSize(device_) : 0; }
+void SdlAudio::SetGain(float gain) {
+    gain_ = gain;
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->SetGain(gain);
+    SDL_UnlockAudioDevice(device_);
+}
+
+uint32_t SdlAudio::QueuedBytes() const {
+    if (device_ == 0) return 0;
+    SDL_LockAudioDevice(device_);
+    const std::size_t left = mixer_->SamplesLeft();
+    SDL_UnlockAudioDevice(device_);
+    return static_cast<uint32_t>(left * sizeof(float));
+}
 
 }  // namespace nova::sdl

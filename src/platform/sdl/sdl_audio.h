@@ -1,12 +1,15 @@
 #pragma once
-// Sound effects on SDL's queued audio: one voice, where a new wave cuts off the one playing.
+// Sound effects through the game's own mixer (platform/sound.h), fed from SDL's audio callback:
+// one voice, where a new wave takes the place of the one playing with a short fade, not a cut.
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/sound.h"
 
 namespace nova::sdl {
 
@@ -22,19 +25,24 @@ public:
     void Open(bool verbose = false);
     bool IsOpen() const { return device_ != 0; }
     bool Tried() const { return tried_; }
-    // Plays the wave at `file`, loaded and converted on first use; a file that cannot be
-    // loaded plays nothing, now and later.
+    int Rate() const { return spec_.freq; }  // of the device; 0 before it is open
+    // Plays the wave at `file`, loaded and brought to the device's rate on first use; a file
+    // that cannot be loaded plays nothing, now and later.
     void Play(const std::filesystem::path& file);
-    uint32_t QueuedBytes() const;  // of the device's format; 0 without a device
+    void SetGain(float gain);          // the volume; kept for a device opened later
+    uint32_t QueuedBytes() const;      // what is left of the effect playing, as 32-bit samples
 
 private:
-    const std::vector<uint8_t>& Samples(const std::filesystem::path& file);
+    WaveBuffer Samples(const std::filesystem::path& file);
+    static void Callback(void* self, Uint8* stream, int length);
 
     bool tried_ = false;
     void* alsa_ = nullptr;  // the ALSA library, held while its error printer is ours
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
-    std::map<std::string, std::vector<uint8_t>> cache_;  // by path; empty = cannot be played
+    float gain_ = 1;
+    std::unique_ptr<OneVoiceMixer> mixer_;     // rendered on SDL's audio thread, under its lock
+    std::map<std::string, WaveBuffer> cache_;  // by path; empty = cannot be played
 };
 
 }  // namespace nova::sdl

@@ -59,6 +59,8 @@ int FunctionKeyCode(SDL_Scancode scancode) {
     for (const auto& k : FunctionKeys) {
         if (k.scancode == scancode) return k.vk;
     }
+    // M (mute) is found by what it types, as Z is.
+    if (scancode != SDL_SCANCODE_UNKNOWN && SDL_GetKeyFromScancode(scancode) == SDLK_m) return vk::M;
     return 0;
 }
 

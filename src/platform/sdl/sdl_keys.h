@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard as the game sees it: virtual-key codes for the held keys it polls and the four
-// function keys whose presses and releases reach its key handlers.
+// function keys (and M) whose presses and releases reach its key handlers.
 #include <SDL.h>
 
 namespace nova::sdl {
@@ -9,7 +9,7 @@ namespace nova::sdl {
 // Codes the game does not use read as not held.
 bool VirtualKeyHeld(const Uint8* state, int stateSize, int vkCode);
 
-// The virtual-key code of F1, F2, Esc or Tab; 0 for every other key.
+// The virtual-key code of F1, F2, Esc, Tab or M (mute); 0 for every other key.
 int FunctionKeyCode(SDL_Scancode scancode);
 
 }  // namespace nova::sdl

@@ -568,6 +568,8 @@ void SdlPlatform::PlayWave(const std::filesystem::path& file) {
 // No music is ever opened, so the close and status commands have nothing to act on.
 void SdlPlatform::MusicCommand(const std::string&) {}
 
+void SdlPlatform::SetVolume(int percent, bool muted) { impl_->audio.SetGain(VolumeGain({percent, muted})); }
+
 void SdlPlatform::ShowFrame(const Image& mscreen) { impl_->screen.TakeFrame(mscreen); }
 void SdlPlatform::SetCaption(const std::string& utf8) { impl_->screen.SetCaption(utf8); }
 // The client area lies below the menu bar, so the window is taller by the bar; the window is the

@@ -45,6 +45,7 @@ public:
     bool JoyGetCaps(int id, JoyCaps& caps) override;
     void PlayWave(const std::filesystem::path& file) override;
     void MusicCommand(const std::string& command) override;
+    void SetVolume(int percent, bool muted) override;
     void ShowFrame(const Image& mscreen) override;
     void SetCaption(const std::string& utf8) override;
     void SetClientSize(int width, int height) override;

@@ -7,6 +7,7 @@
 
 #include "platform/font.h"
 #include "platform/interval_timer.h"
+#include "platform/sound.h"
 
 // The page's side of the door lives in web/page.js as the object NovaPage; these calls are its
 // whole interface. Texts cross as UTF-8.
@@ -23,6 +24,10 @@ EM_JS(int, nova_menu_open, (), { return NovaPage.menuOpen() ? 1 : 0; });
 EM_ASYNC_JS(void, nova_idle, (double ms), { await NovaPage.idle(ms); });
 EM_JS(int, nova_key_held, (int vk), { return NovaPage.keyHeld(vk) ? 1 : 0; });
 EM_JS(void, nova_play_wave, (const char* name), { NovaPage.playWave(UTF8ToString(name)); });
+EM_JS(void, nova_sound_shape, (double fadeMs, double edgeMs, double volumeMs), {
+    NovaPage.soundShape(fadeMs, edgeMs, volumeMs);
+});
+EM_JS(void, nova_set_volume, (double gain, int percent, int muted), { NovaPage.setVolume(gain, percent, muted !== 0); });
 EM_JS(void, nova_present, (const uint8_t* rgba, int width, int height, int x, int y), {
     NovaPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y);
 });
@@ -102,6 +107,8 @@ struct WebPlatform::Impl {
 };
 
 WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>()) {
+    // The page hands one effect over to the next the way the desktop's mixer does.
+    nova_sound_shape(voice::HandOverFadeMs, voice::EdgeRampMs, voice::VolumeRampMs);
     impl_->timer1.Start(Millis());
     impl_->lastYield = nova_now();
 }
@@ -149,6 +156,10 @@ void WebPlatform::PlayWave(const std::filesystem::path& file) {
 }
 
 void WebPlatform::MusicCommand(const std::string&) {}
+
+void WebPlatform::SetVolume(int percent, bool muted) {
+    nova_set_volume(VolumeGain({percent, muted}), percent, muted ? 1 : 0);
+}
 
 void WebPlatform::ShowFrame(const Image& mscreen) {
     Impl& m = *impl_;
