@@ -56,7 +56,7 @@ def _fireball(field, w, h, cx, cy, radius, heat, seed, hole=0.0, torn=0.0):
                 continue
             u = d / edge
             v = heat * (1 - 0.64 * u ** 1.2) * (1 - smoothstep(0.8, 1.0, u))
-            v *= 0.88 + 0.12 * noise(dx / 4.0 + 0.5, dy / 4.0 + 17.5, seed + 1)
+            v *= 1 - 0.12 * (1 - noise(dx / 4.0 + 0.5, dy / 4.0 + 17.5, seed + 1)) * smoothstep(0.0, 0.3, u)  # the heart is not mottled
             v *= 1 - hole * (1 - u) ** 2
             if torn:
                 v *= 0.45 + 0.55 * smoothstep(torn, torn + 0.22, noise(dx / 4.5 + 90.5, dy / 4.5 + 0.5, seed + 2))
