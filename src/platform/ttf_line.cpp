@@ -43,9 +43,12 @@ bool GlyphOf(TTF_Font* font, char32_t c, int bold, GlyphBitmap& out) {
     if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance) != 0) return false;
     SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
     if (!drawn) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(drawn);
-    if (!argb) return false;
+    SDL_Surface* argb = drawn;  // SDL2_ttf's blended glyphs come as ARGB8888 already
+    if (drawn->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(drawn);
+        if (!argb) return false;
+    }
     out.Left = std::min(minX, 0);  // a glyph's own drawing starts left of its pen only by that much
     out.Width = argb->w + bold;
     out.Height = argb->h;
