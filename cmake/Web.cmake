@@ -11,10 +11,10 @@ set(NOVA_FONT_FILE "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf" CACHE FI
 include(cmake/EmbedSheets.cmake)
 
 file(GLOB_RECURSE NOVA_WEB_SHARED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-# The desktop's own parts: SDL, the test platform, main, and the two files that lean on SDL2_ttf
-# and glibc's code pages; the door brings its own of each.
+# The desktop's own parts: SDL, the test platform, main, and the files that lean on SDL2_ttf and
+# glibc's code pages; the door brings its own of each.
 list(FILTER NOVA_WEB_SHARED EXCLUDE REGEX
-     "/src/platform/(sdl|headless|web)/|/src/shell/main\\.cpp$|/src/shell/submit_curl\\.cpp$|/src/platform/font\\.cpp$|/src/frontend/shift_jis\\.cpp$")
+     "/src/platform/(sdl|headless|web)/|/src/shell/main\.cpp$|/src/shell/submit_curl\.cpp$|/src/platform/(font|ttf_line)\.cpp$|/src/frontend/shift_jis\.cpp$")
 file(GLOB NOVA_WEB_DOOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 
 add_executable(novaray ${NOVA_WEB_SHARED} ${NOVA_WEB_DOOR} ${NOVA_EMBEDDED_SOURCES})

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/bitmap_face.h"
+#include "platform/ttf_line.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,7 +196,7 @@ struct FontRasterizer::Impl {
         if (fresh) {
             it->second = TTF_OpenFontIndexDPI(file.c_str(), size, faceIndex, widthDpi, HeightDpi);
             if (it->second)
-                TTF_SetFontStyle(it->second, TTF_STYLE_BOLD | (italic ? TTF_STYLE_ITALIC : 0));
+                TTF_SetFontStyle(it->second, italic ? TTF_STYLE_ITALIC : 0);  // bold: RenderSpacedLine
         }
         return it->second;
     }
@@ -247,7 +248,7 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
         coverage = RenderBitmapText(utf8, size, italic);
     } else if (TTF_Font* font = impl_->FontFor(size, italic)) {
         std::string text(utf8);
-        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* rendered = RenderSpacedLine(font, text.c_str(), size)) {
             coverage = CoverageOf(rendered);
             SDL_FreeSurface(rendered);
         }

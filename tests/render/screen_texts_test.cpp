@@ -250,5 +250,90 @@ TEST_F(ScreenTextsTest, EveryTextFitsOnTheSurfaceAtItsWidestValue) {
     }
 }
 
+// The groups of ink of a rendered text (pixels at least a quarter covered, joined also diagonally).
+int InkGroups(const TextCoverage& text) {
+    constexpr uint8_t Ink = 64;
+    const int w = text.Width, h = text.Height;
+    std::vector<uint8_t> seen(static_cast<std::size_t>(w) * h, 0);
+    int groups = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (text.Alpha[static_cast<std::size_t>(start)] < Ink || seen[static_cast<std::size_t>(start)]) continue;
+        ++groups;
+        stack = {start};
+        seen[static_cast<std::size_t>(start)] = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = i % w + dx, y = i / w + dy;
+                    const auto j = static_cast<std::size_t>(y) * w + x;
+                    if (x < 0 || y < 0 || x >= w || y >= h || seen[j] || text.Alpha[j] < Ink) continue;
+                    seen[j] = 1;
+                    stack.push_back(static_cast<int>(j));
+                }
+        }
+    }
+    return groups;
+}
+
+// At 1x every letter of every text stands on its own: a text has exactly as many groups of ink as
+// its characters drawn one by one have together, so no two of them are joined by a column of ink
+// (as the arms of E, F and T in "LEFT" were, R and E in "SCORE", 1 and 4 in "00140").
+TEST_F(ScreenTextsTest, NoTwoLettersOfAnyTextTouch) {
+    FontRasterizer& font = platform.Font();
+    if (!font.Available()) GTEST_SKIP() << "no font to draw with";
+    struct Shown {
+        std::string Text;
+        int Size;
+        bool Italic;
+    };
+    std::vector<Shown> texts;
+    const auto add = [&](const TextRows& rows) {
+        for (const TextRow& r : rows) texts.push_back({r.Text, r.Size, true});
+    };
+    for (int16_t d = 0; d <= 2; ++d) {
+        g.Difficulty = d;
+        g.RankName[d * 5] = Utf8ToCp932("ＡＢＣＤＥＦＧ");
+        g.RankName[d * 5 + 1] = Utf8ToCp932("ＷＭ＠＄％＆Ｑ");
+        for (int16_t cursor = 0; cursor <= 2; ++cursor) {
+            g.MenuCursor = cursor;
+            add(TitleTextRows(g));
+        }
+        add(OptionTextRows(g));
+        texts.push_back({g.DifficultyNames[static_cast<std::size_t>(d)], 15, true});
+    }
+    g.FrameWait = 100;
+    g.Options[opt::ShotButton] = 12;
+    add(OptionTextRows(g));
+    add(PauseTextRows());
+    g.Timers[tmr::LastBonus] = 10000;
+    g.Score = 30000;
+    g.PlayerY = -50;
+    for (int16_t n : {int16_t{0}, int16_t{300}, int16_t{400}, int16_t{599}}) {
+        g.StageFrame = n;
+        add(EndingTextRows(g));
+    }
+    for (const char* hud : {"STAGE  1", "STAGE  5", "SCORE 00140", "SCORE 30000", "SCORE 12345", "SCORE 67890", "LEFT 03",
+                            "LEFT 88", "LEFT 47", "SHOT"})
+        texts.push_back({hud, 20, true});
+    for (const char* big : {"STAGE  1", "STAGE  4", "GAME OVER"}) texts.push_back({big, 50, true});
+    for (const char* entry : {"EXPERT RANKING", "NORMAL RANKING", " 5"}) texts.push_back({entry, 40, true});
+    texts.push_back({"ENTER YOUR NAME", 30, true});
+
+    for (const Shown& t : texts) {
+        int alone = 0;
+        for (std::size_t i = 0; i < t.Text.size();) {
+            std::size_t len = 1;
+            while (i + len < t.Text.size() && (static_cast<unsigned char>(t.Text[i + len]) & 0xC0) == 0x80) ++len;
+            alone += InkGroups(font.Render(t.Text.substr(i, len), t.Size, t.Italic));
+            i += len;
+        }
+        EXPECT_EQ(InkGroups(font.Render(t.Text, t.Size, t.Italic)), alone)
+            << "\"" << t.Text << "\" at " << t.Size << " px: letters run into each other";
+    }
+}
+
 }  // namespace
 }  // namespace nova

@@ -71,7 +71,7 @@ TEST(WholeRunFrames, EveryFrameOfAScriptedRunIsAsBefore) {
     ASSERT_TRUE(played);
     EXPECT_EQ(g.GameMode, mode::Title) << "pass " << pass;
     EXPECT_EQ(hash.Frames, 2353);
-    EXPECT_EQ(hash.Value, 0x177dbc8967c2ed16ull) << std::hex << "now 0x" << hash.Value;
+    EXPECT_EQ(hash.Value, 0x4e21b42afc1b763full) << std::hex << "now 0x" << hash.Value;
 }
 
 }  // namespace

@@ -7,77 +7,121 @@ from .raster import Solid, ellipse, mirrored, polygon, transformed
 
 # --- the player's fighter: 3 cells of 32 x 32 (level, banked right, banked left) ------------------
 
-# A banked ship: both wings are foreshortened, the one on the side it rolls to most; the picture slides
-# that way.
-BANK_DIP, BANK_LIFT, BANK_SHIFT = 0.66, 0.8, 1.0
+# A banked ship rolls about its fuselage: the fuselage keeps its width and slides toward the turn, the
+# lowered wing stays nearly full, the raised one is foreshortened, and the fuselage's flank (its
+# underside) shows on the raised side. The left bank is the right bank mirrored, so both read alike.
+FUSELAGE_HALF = 3.6              # px of the level ship either side of its middle line
+BANK_LOWERED, BANK_RAISED = 0.9, 0.5
+BANK_SHIFT = 1.0                 # px toward the turn
 
 
-def _bank_scale(u, bank):
-    return BANK_DIP if (u > 0) == (bank > 0) else BANK_LIFT
+def _bank_picture_u(u):
+    """Where, from the middle of the banked-right picture, the level ship's offset u lands."""
+    if abs(u) <= FUSELAGE_HALF:
+        return u + BANK_SHIFT
+    scale = BANK_LOWERED if u > 0 else BANK_RAISED
+    return math.copysign(FUSELAGE_HALF, u) + (u - math.copysign(FUSELAGE_HALF, u)) * scale + BANK_SHIFT
 
 
-def _bank_map(bank):
-    """Maps a pixel of the banked picture back onto the level ship."""
+def _bank_map(banked):
+    """Maps a pixel of the (banked right) picture back onto the level ship."""
     def fn(x, y):
-        if bank == 0:
+        if not banked:
             return x, y
-        u = x - 16.0 - BANK_SHIFT * bank
-        return 16.0 + u / _bank_scale(u, bank), y
+        pu = x - 16.0 - BANK_SHIFT
+        if abs(pu) <= FUSELAGE_HALF:
+            return 16.0 + pu, y
+        scale = BANK_LOWERED if pu > 0 else BANK_RAISED
+        edge = math.copysign(FUSELAGE_HALF, pu)
+        return 16.0 + edge + (pu - edge) / scale, y
     return fn
 
 
-def _bank_column(x, bank):
+def _bank_column(x, banked):
     """The column of the banked picture that shows the level ship's column x."""
-    if bank == 0:
+    if not banked:
         return x
-    u = x + 0.5 - 16.0
-    return int(round(16.0 + u * _bank_scale(u, bank) + BANK_SHIFT * bank - 0.5))
+    return int(math.floor(16.0 + _bank_picture_u(x + 0.5 - 16.0)))
 
 
-def fighter(bank):
+def _despeckle(s, ramp):
+    """Lone dark pixels inside the hull (where two parts' shaded rims meet) take their neighbours' shade."""
+    index = {c: i for i, c in enumerate(ramp)}
+    for _ in range(3):  # a fixed pixel may leave its dark neighbour alone in turn
+        if not _despeckle_pass(s, ramp, index):
+            return
+
+
+def _despeckle_pass(s, ramp, index):
+    fixes = []
+    for y in range(s.h):
+        for x in range(s.w):
+            k = index.get(s.get(x, y))
+            if k is None or k > 1:
+                continue
+            around = [index.get(s.get(x + dx, y + dy)) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+            lighter = sorted(v for v in around if v is not None and v >= k + 2)
+            if len(lighter) >= 3:
+                fixes.append((x, y, ramp[lighter[len(lighter) // 2]]))
+    for x, y, c in fixes:
+        s.set(x, y, c)
+    return fixes
+
+
+def fighter(banked):
     s = Solid(32, 32)
-    m = _bank_map(bank)
+    m = _bank_map(banked)
     cx = 16.0
     body = mirrored([(15.4, 1.0), (14.2, 4.0), (13.3, 9.0), (12.8, 14.0), (12.4, 22.0), (12.8, 27.5),
-                     (13.6, 29.5)], cx)
-    left_wing = polygon([(13.0, 12.0), (5.0, 19.0), (1.2, 23.5), (1.6, 26.5), (6.0, 26.0), (13.0, 25.5)])
-    right_wing = polygon([(2 * cx - x, y) for x, y in [(13.0, 12.0), (5.0, 19.0), (1.2, 23.5), (1.6, 26.5),
-                                                       (6.0, 26.0), (13.0, 25.5)]])
-    pod_l = polygon([(8.0, 9.5), (8.7, 7.0), (10.3, 7.0), (11.0, 9.5), (11.0, 23.0), (8.0, 23.0)])
-    pod_r = polygon([(2 * cx - x, y) for x, y in [(8.0, 9.5), (8.7, 7.0), (10.3, 7.0), (11.0, 9.5),
-                                                  (11.0, 23.0), (8.0, 23.0)]])
-    tail_l = polygon([(13.0, 23.0), (10.0, 28.0), (10.5, 30.0), (13.5, 28.5)])
-    tail_r = polygon([(2 * cx - x, y) for x, y in [(13.0, 23.0), (10.0, 28.0), (10.5, 30.0), (13.5, 28.5)]])
-    # the wing that lifts toward the light is brighter, the dipping one darker
-    lift = {0: (2.6, 2.6), 1: (3.3, 1.6), -1: (1.6, 3.3)}[bank]
-    s.part(transformed(left_wing, m), P.HULL_GREY, base=lift[0], bevel=1.5)
-    s.part(transformed(right_wing, m), P.HULL_GREY, base=lift[1], bevel=1.5)
-    s.part(transformed(tail_l, m), P.HULL_GREY, base=lift[0] - 0.5, bevel=1.2)
-    s.part(transformed(tail_r, m), P.HULL_GREY, base=lift[1] - 0.5, bevel=1.2)
-    s.part(transformed(pod_l, m), P.HULL_GREY, base=lift[0] + 0.4, bevel=1.2)
-    s.part(transformed(pod_r, m), P.HULL_GREY, base=lift[1] + 0.4, bevel=1.2)
+                     (13.6, 28.6)], cx)
+    wing = [(13.0, 12.0), (5.0, 19.0), (1.2, 23.5), (1.6, 26.5), (6.0, 26.0), (13.0, 25.5)]
+    pod = [(8.0, 9.5), (8.7, 7.0), (10.3, 7.0), (11.0, 9.5), (11.0, 23.0), (8.0, 23.0)]
+    tail = [(13.0, 23.0), (10.0, 27.0), (10.3, 28.6), (13.5, 28.6)]  # ends on the nozzles' row
+    flip = lambda pts: [(2 * cx - x, y) for x, y in pts]
+    # level: the left side a little brighter (light from the top left); banked right: the lowered
+    # right wing turns from the light, the raised left one catches it
+    left, right = (2.6, 2.6) if not banked else (3.0, 2.0)
+    s.part(transformed(polygon(wing), m), P.HULL_GREY, base=left, bevel=1.5)
+    s.part(transformed(polygon(flip(wing)), m), P.HULL_GREY, base=right, bevel=1.5)
+    s.part(transformed(polygon(tail), m), P.HULL_GREY, base=left - 0.5, bevel=1.2)
+    s.part(transformed(polygon(flip(tail)), m), P.HULL_GREY, base=right - 0.5, bevel=1.2)
+    s.part(transformed(polygon(pod), m), P.HULL_GREY, base=left + 0.4, bevel=1.2)
+    s.part(transformed(polygon(flip(pod)), m), P.HULL_GREY, base=right + 0.4, bevel=1.2)
     s.part(transformed(body, m), P.HULL_GREY, base=3.0, bevel=2.5, amp=2.6)
+    if banked:  # the fuselage's left flank, its underside, turned into view
+        flank = polygon([(12.2, 8.0), (13.4, 6.0), (13.4, 27.0), (12.2, 27.5)])
+        s.part(transformed(flank, m), P.HULL_GREY[:3], base=0.8, bevel=1.0, amp=0.8)
     s.part(transformed(ellipse(cx, 10.8, 1.9, 3.6), m), P.CANOPY_BLUE, dome=True, base=2.0)
+    _despeckle(s, P.HULL_GREY)
     s.outline(P.OUTLINE)
-    # exhaust below the tail, lights on the gun pods and wing tips
+    # exhaust below the nozzles, lights on the gun pods and wing tips
     red, yellow = P.EXHAUST_RED, P.LIGHT_YELLOW
     for y, cols in ((29, [(14, 2), (15, 3), (16, 3), (17, 2)]), (30, [(15, 4), (16, 4)]),
                     (31, [(15, 1), (16, 1)])):
         for x, shade in cols:
-            s.set(_bank_column(x, bank), y, red[shade])
+            s.set(_bank_column(x, banked), y, red[shade])
     for x in (9, 22):
-        s.set(_bank_column(x, bank), 8, yellow[3])
-        s.set(_bank_column(x, bank), 9, yellow[2])
+        s.set(_bank_column(x, banked), 8, yellow[3])
+        s.set(_bank_column(x, banked), 9, yellow[2])
     for x in (2, 29):
-        s.set(_bank_column(x, bank), 24, yellow[2])
-        s.set(_bank_column(x, bank), 25, yellow[1])
-    s.set(_bank_column(16, bank), 16, yellow[2] if bank == 0 else yellow[1])
-    s.set(_bank_column(15, bank), 16, yellow[2])
+        s.set(_bank_column(x, banked), 24, yellow[2])
+        s.set(_bank_column(x, banked), 25, yellow[1])
+    s.set(_bank_column(16, banked), 16, yellow[2])
+    s.set(_bank_column(15, banked), 16, yellow[2])
     return s
 
 
+def mirrored_cell(s):
+    out = Solid(s.w, s.h)
+    for y in range(s.h):
+        for x in range(s.w):
+            out.set(s.w - 1 - x, y, s.get(x, y))
+    return out
+
+
 def player_cells():
-    return [fighter(0), fighter(1), fighter(-1)]
+    right = fighter(True)
+    return [fighter(False), right, mirrored_cell(right)]
 
 
 # --- enemies -------------------------------------------------------------------------------------

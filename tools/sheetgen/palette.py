@@ -23,3 +23,7 @@ ROCK_CYAN = ramp("04262e", "0a4a58", "107888", "20a8b8", "58d8e4", "b8f8ff")
 FLAME = ramp("701000", "c02808", "f05a10", "ff9a20", "ffd84a", "fff8c0")
 BEAM_CYAN = ramp("0a6a80", "10c8e8", "ffffff")
 LENS = ramp("0a1c78", "1840c8", "2a78f0", "40b8ff", "90eeff", "f0ffff")
+# the enemy missile: a cooler, bluer steel than the ship's hull, and a warm warhead
+MISSILE_STEEL = ramp("222c40", "2e3e5a", "4c6488", "7c98bc", "b8cce4")
+MISSILE_OUTLINE = hexrgb("06080e")
+WARHEAD = ramp("a02c08", "e06010", "ffa030", "ffe080")

@@ -73,29 +73,31 @@ def beams():
 
 
 def missile():
-    """A small grey missile falling nose down, with a dark band round its middle."""
+    """A small steel missile falling nose down: a cool steel body of its own (not the ship's greys),
+    a dark band round its middle, a warm warhead at the leading end, a 1 px dark outline all round,
+    so that it stands apart from the ship and from the stars."""
     s = Solid(5, 16)
-    g = P.HULL_GREY
     rows = [
-        ".o.o.",
-        ".rRr.",
-        ".rYr.",
-        "1234.",
-        "1345.",
-        "13450",
-        "13450",
-        "00000",
-        "00000",
-        "13450",
-        "13450",
-        "13450",
-        "13450",
-        ".345.",
-        ".244.",
-        "..4..",
+        ".OOO.",
+        "O321O",
+        "O432O",
+        "O321O",
+        "O321O",
+        "O321O",
+        "O000O",
+        "O000O",
+        "O321O",
+        "O432O",
+        "O321O",
+        "O321O",
+        "OabcO",
+        "OYabO",
+        ".OaO.",
+        "..O..",
     ]
-    pal = {"0": g[0], "1": g[1], "2": g[2], "3": g[3], "4": g[4], "5": g[5],
-           "r": P.EXHAUST_RED[1], "R": P.EXHAUST_RED[3], "Y": P.EXHAUST_RED[4], "o": P.EXHAUST_RED[2]}
+    steel = P.MISSILE_STEEL
+    pal = {"O": P.MISSILE_OUTLINE, "0": steel[0], "1": steel[1], "2": steel[2], "3": steel[3], "4": steel[4],
+           "a": P.WARHEAD[2], "b": P.WARHEAD[1], "c": P.WARHEAD[0], "Y": P.WARHEAD[3]}
     s.pixels(rows, pal)
     return s
 

@@ -13,6 +13,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "platform/glyph_spacing.h"
 #include "platform/web/web_platform.h"
 
 namespace nova {
@@ -97,53 +98,58 @@ struct FontRasterizer::Impl {
         stbtt_GetFontVMetrics(&face, &ascent, &descent, &gap);
         const int baseline = static_cast<int>(std::lround(ascent * scale));
         const int height = std::max(size, static_cast<int>(std::lround((ascent - descent) * scale)));
-        // Bold grows each stroke by a tenth of the em across and a fortieth down, as the
-        // desktop's synthetic bold does.
-        const int bold = std::max(1, static_cast<int>(std::lround(size / 10.0)));
+        // Bold grows each stroke across and a fortieth of the em down, as the desktop's synthetic
+        // bold does; the letters are then kept apart as the desktop keeps them.
+        const int bold = BoldColumns(size);
         const int boldDown = static_cast<int>(size / 40);
         const int slant = italic ? static_cast<int>(std::lround(size * ItalicSlant)) : 0;
 
-        std::vector<int> glyphs, pens;
+        std::vector<GlyphBitmap> laid;
+        std::vector<unsigned char> bitmap;
         int pen = 0;
         for (char32_t cp : text) {
             const int g = Glyph(cp);
             int advance = 0, lsb = 0;
             stbtt_GetGlyphHMetrics(&face, g, &advance, &lsb);
-            glyphs.push_back(g);
-            pens.push_back(pen);
+            const int at = pen;
             pen += static_cast<int>(std::lround(advance * scaleX));
-        }
-        out.Width = pen + (pen > 0 ? bold + slant : 0);
-        out.Height = height;
-        if (out.Width <= 0) return TextCoverage{};
-        out.Alpha.assign(static_cast<std::size_t>(out.Width) * out.Height, 0);
-
-        std::vector<unsigned char> bitmap;
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBox(&face, glyphs[i], scaleX, scale, &x0, &y0, &x1, &y1);
+            stbtt_GetGlyphBitmapBox(&face, g, scaleX, scale, &x0, &y0, &x1, &y1);
             const int w = x1 - x0, h = y1 - y0;
             if (w <= 0 || h <= 0) continue;
             bitmap.assign(static_cast<std::size_t>(w) * h, 0);
-            stbtt_MakeGlyphBitmap(&face, bitmap.data(), w, h, w, scaleX, scale, glyphs[i]);
+            stbtt_MakeGlyphBitmap(&face, bitmap.data(), w, h, w, scaleX, scale, g);
+            GlyphBitmap glyph;
+            glyph.Pen = at;
+            glyph.Left = x0;
+            glyph.Width = w + bold + slant;
+            glyph.Height = height;
+            glyph.Alpha.assign(static_cast<std::size_t>(glyph.Width) * height, 0);
             for (int gy = 0; gy < h; ++gy) {
                 for (int d = 0; d <= boldDown; ++d) {
                     const int y = baseline + y0 + gy + d;
-                    if (y < 0 || y >= out.Height) continue;
+                    if (y < 0 || y >= height) continue;
                     // Italic leans the row right in proportion to its height above the cell's foot.
-                    const int lean = italic ? static_cast<int>(std::lround((out.Height - 1 - y) * ItalicSlant)) : 0;
-                    uint8_t* row = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
+                    const int lean = italic ? static_cast<int>(std::lround((height - 1 - y) * ItalicSlant)) : 0;
+                    uint8_t* row = glyph.Alpha.data() + static_cast<std::size_t>(y) * glyph.Width;
                     for (int gx = 0; gx < w; ++gx) {
                         const uint8_t a = bitmap[static_cast<std::size_t>(gy) * w + gx];
                         if (a == 0) continue;
                         for (int b = 0; b <= bold; ++b) {
-                            const int x = pens[i] + x0 + gx + b + lean;
-                            if (x >= 0 && x < out.Width) row[x] = std::max(row[x], a);
+                            const int x = gx + b + lean;
+                            if (x < glyph.Width) row[x] = std::max(row[x], a);
                         }
                     }
                 }
             }
+            laid.push_back(std::move(glyph));
         }
+        if (pen <= 0) return TextCoverage{};
+        LineCoverage line = SpaceGlyphsApart(laid, pen + bold + slant, height);
+        out.Width = line.Width;
+        out.Height = line.Height;
+        out.Alpha = std::move(line.Alpha);
+        if (out.Width <= 0) return TextCoverage{};
         FindRuns(out);
         return out;
     }
