@@ -129,6 +129,7 @@ struct Game {
     std::array<int32_t, 6> JoyButtonMask{};
     int JoyDevicesSeen = 0;     // joystick ids at the last look; the title looks again when it changes
     int32_t& FunctionCommand() { return KeyTable[10]; }
+    bool PauseForAway = false;  // the window lost focus during play: Pause is pressed until it pauses
 
     // --- whole run: settings (defaults and option.dat at start-up; saved by QuitGame) ---
     std::array<int16_t, 16> Options{};

@@ -45,6 +45,8 @@ public:
     virtual void OnTimer() = 0;              // Timer1, every 1000 ms
     virtual void OnClose() = 0;              // the user closed the window
     virtual void OnMenu(MenuItem item, int index) = 0;
+    // The window lost the keyboard focus or was hidden (minimised, another tab in a browser).
+    virtual void OnFocusLost() {}
 };
 
 class Platform {
