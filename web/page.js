@@ -5,7 +5,7 @@
 
 const NovaPage = (() => {
   // Event kinds, as the door reads them.
-  const KEY_DOWN = 1, KEY_UP = 2, MENU = 3;
+  const KEY_DOWN = 1, KEY_UP = 2, MENU = 3, FOCUS_LOST = 4;
   // The keys the game polls, by virtual-key code, and where they sit on the keyboard.
   const HELD_KEYS = {
     90: ['KeyZ'], 16: ['ShiftLeft', 'ShiftRight'], 37: ['ArrowLeft'], 38: ['ArrowUp'],
@@ -21,6 +21,7 @@ const NovaPage = (() => {
 
   const events = [];
   const held = new Set();     // codes down now
+  const touchHeld = new Set();  // codes held by the touch controls (web/touch.js)
   const latched = new Set();  // codes pressed since the game last looked (a press shorter than a pass)
   const pressedAt = {};
   let wake = null;            // ends the game's idle wait early
@@ -37,7 +38,7 @@ const NovaPage = (() => {
   let dialogOpen = false;
 
   const stats = {
-    framesShown: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
+    framesShown: 0, rowsPut: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
     wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
   };
 
@@ -83,7 +84,7 @@ const NovaPage = (() => {
     if (!codes) return false;
     let down = false;
     for (const c of codes) {
-      if (held.has(c) || latched.has(c)) down = true;
+      if (held.has(c) || touchHeld.has(c) || latched.has(c)) down = true;
       latched.delete(c);
     }
     return down;
@@ -113,6 +114,31 @@ const NovaPage = (() => {
   });
   // Keys let go while the page had no focus would otherwise stay held.
   window.addEventListener('blur', () => held.clear());
+
+  // A key the touch controls hold: the same logical button as the keyboard's, with the same
+  // rule that a press shorter than a pass still counts. A function key's press is a tap.
+  function holdCode(code, on) {
+    if (dialogOpen || !GAME_CODES.has(code)) return;
+    if (!on) { touchHeld.delete(code); return; }
+    unlockSound();
+    if (!touchHeld.has(code) && !held.has(code)) latched.add(code);
+    touchHeld.add(code);
+  }
+  function tapFunctionKey(code) {
+    const vk = FUNCTION_KEYS[code];
+    if (!vk || dialogOpen) return;
+    post([KEY_DOWN, vk]);
+    setTimeout(() => post([KEY_UP, vk]), SHORTEST_PRESS_MS);
+  }
+
+  // --- the player looks away: another tab, a minimised window, another window in front ---
+  function lookedAway() {
+    held.clear();
+    touchHeld.clear();
+    post([FOCUS_LOST]);
+  }
+  document.addEventListener('visibilitychange', () => { if (document.hidden) lookedAway(); });
+  window.addEventListener('blur', lookedAway);
   window.addEventListener('pointerdown', unlockSound);
 
   // --- sound: one voice; it can start only after the player's first key or click ---
@@ -160,8 +186,15 @@ const NovaPage = (() => {
   }
 
   // --- picture ---
-  function present(pixels, width, height, x, y) {
-    ctx.putImageData(new ImageData(pixels, width, height), x, y);
+  // `bands`: rows [from, to) of the frame that differ from what the canvas shows; only those
+  // are put on it, and a frame the same as the last one does not touch the canvas at all.
+  function present(pixels, width, height, x, y, bands) {
+    if (bands.length > 0) {
+      const image = new ImageData(pixels, width, height);
+      for (let i = 0; i < bands.length; i += 2) ctx.putImageData(image, x, y, 0, bands[i], width, bands[i + 1] - bands[i]);
+      stats.rowsPut += bands.reduce((sum, v, i) => sum + (i % 2 ? v : -v), 0);
+    }
+    if (windowAsked && $('#window').hidden) reveal();
     const now = performance.now();
     if (stats.firstFrameAt === null) stats.firstFrameAt = now;
     stats.framesShown++;
@@ -180,15 +213,34 @@ const NovaPage = (() => {
     }
     fitCanvas();
   }
-  // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as fits.
+  // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as
+  // fits; in a window the 480x499 client area as large as the browser's viewport allows beside
+  // the caption, the menu bar and the touch controls, and smaller than itself on a small screen
+  // (sharp still at whole multiples of the screen's own pixels).
   function fitCanvas() {
     let scale = 1;
     if (document.fullscreenElement === frame) {
       const room = innerHeight - $('#menubar').offsetHeight;
       scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, room / canvas.height)));
+    } else {
+      const room = roomForPicture();
+      const dpr = window.devicePixelRatio || 1;
+      const fits = Math.min(room.width / canvas.width, room.height / canvas.height) * dpr;
+      scale = (fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1)) / dpr;
     }
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
+  }
+  // The viewport less what sits around the picture: the window's frame, caption and menu bar,
+  // its margins, and the touch controls beside it (landscape) or below it (portrait).
+  function roomForPicture() {
+    const style = getComputedStyle(frame);
+    const px = (v) => parseFloat(v) || 0;
+    const around = { width: px(style.marginLeft) + px(style.marginRight) + px(style.borderLeftWidth) + px(style.borderRightWidth),
+      height: px(style.marginTop) + px(style.marginBottom) + px(style.borderTopWidth) + px(style.borderBottomWidth) +
+        $('#caption').offsetHeight + $('#menubar').offsetHeight };
+    const controls = (typeof NovaTouch !== 'undefined') ? NovaTouch.room() : { width: 0, height: 0 };
+    return { width: innerWidth - around.width - controls.width, height: innerHeight - around.height - controls.height };
   }
   window.addEventListener('resize', fitCanvas);
 
@@ -233,9 +285,16 @@ const NovaPage = (() => {
     document.title = text || 'NOVA RAY';
   }
   function showCursor(show) { canvas.style.cursor = show ? '' : 'none'; }
+  // The window shows with the game's first frame, not before: until then the loading bar.
+  let windowAsked = false;
   function showWindow() {
+    windowAsked = true;
+    if (stats.framesShown > 0) reveal();
+  }
+  function reveal() {
     $('#window').hidden = false;
     $('#status').hidden = true;
+    fitCanvas();
   }
 
   // --- menu bar ---
@@ -325,7 +384,7 @@ const NovaPage = (() => {
   $('#again').addEventListener('click', () => location.reload());
 
   return {
-    events, stats, idle, keyHeld, playWave, present, clearBackground, setClientSize, setFullScreen,
+    events, stats, idle, keyHeld, holdCode, tapFunctionKey, fitCanvas, playWave, present, clearBackground, setClientSize, setFullScreen,
     setCaption, showCursor, showWindow, menuChecked, menuEnabled, menuVisible,
     menuOpen: () => openMenu !== null || dialogOpen,
     inputBox, messageBox, gameEnded,
