@@ -239,7 +239,7 @@ const NovaPage = (() => {
     const around = { width: px(style.marginLeft) + px(style.marginRight) + px(style.borderLeftWidth) + px(style.borderRightWidth),
       height: px(style.marginTop) + px(style.marginBottom) + px(style.borderTopWidth) + px(style.borderBottomWidth) +
         $('#caption').offsetHeight + $('#menubar').offsetHeight };
-    const controls = (typeof NovaTouch !== 'undefined') ? NovaTouch.room() : { width: 0, height: 0 };
+    const controls = NovaPage.controlsRoom ? NovaPage.controlsRoom() : { width: 0, height: 0 };
     return { width: innerWidth - around.width - controls.width, height: innerHeight - around.height - controls.height };
   }
   window.addEventListener('resize', fitCanvas);
@@ -391,6 +391,7 @@ const NovaPage = (() => {
     analyser: () => analyser,
     audioState: () => (audio ? audio.state : 'none'),
     readPacked: null,
+    controlsRoom: null,  // the room the touch controls take (web/touch.js)
     moduleReady() {
       stats.moduleReadyAt = performance.now();
       makeAudio();
@@ -403,4 +404,5 @@ const NovaPage = (() => {
 var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
+  setStatus: (text) => { if (typeof NovaLoading !== 'undefined') NovaLoading.setStatus(text); },
 };
