@@ -38,7 +38,7 @@ const NovaPage = (() => {
   let dialogOpen = false;
 
   const stats = {
-    framesShown: 0, rowsPut: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
+    framesShown: 0, rowsPut: 0, bandLog: [], firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
     wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
   };
 
@@ -54,6 +54,7 @@ const NovaPage = (() => {
   channel.port1.onmessage = () => { const f = channelTask; channelTask = null; if (f) f(); };
   function soon(f) { channelTask = f; channel.port2.postMessage(0); }
 
+  const postTask = (typeof scheduler !== 'undefined' && scheduler.postTask) ? scheduler.postTask.bind(scheduler) : null;
   function idle(ms) {
     return new Promise((resolve) => {
       const until = performance.now() + ms;
@@ -65,11 +66,15 @@ const NovaPage = (() => {
         resolve();
       };
       wake = done;
+      // Where the browser has its task scheduler, one delayed task (not held to the 4 ms of
+      // nested timers) sleeps to the deadline; elsewhere the last millisecond or two are
+      // message-channel turns.
       const step = () => {
         timer = null;
         if (wake !== done) return;
         const left = until - performance.now();
         if (left <= 0) done();
+        else if (postTask) postTask(step, { delay: left });
         else if (left > 2) timer = setTimeout(step, left - 1.5);
         else soon(step);
       };
@@ -193,6 +198,8 @@ const NovaPage = (() => {
       const image = new ImageData(pixels, width, height);
       for (let i = 0; i < bands.length; i += 2) ctx.putImageData(image, x, y, 0, bands[i], width, bands[i + 1] - bands[i]);
       stats.rowsPut += bands.reduce((sum, v, i) => sum + (i % 2 ? v : -v), 0);
+      stats.bandLog.push(bands);
+      if (stats.bandLog.length > 400) stats.bandLog.splice(0, 200);
     }
     if (windowAsked && $('#window').hidden) reveal();
     const now = performance.now();
