@@ -49,11 +49,27 @@ const NovaLoading = (() => {
       return new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
     });
   }
+  // The packed files come by XMLHttpRequest: its progress events count them (also where the
+  // server gives no length, and the module's own report below has no numbers).
+  if (typeof XMLHttpRequest === 'function') {
+    const open = XMLHttpRequest.prototype.open;
+    XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+      const name = nameOf(url);
+      if (name) this.addEventListener('progress', (e) => note(name, e.loaded));
+      if (name) this.addEventListener('load', (e) => note(name, e.loaded));
+      return open.call(this, method, url, ...rest);
+    };
+  }
   // The module's own report of the packed files: "Downloading data... (got/total)".
   function setStatus(text) {
     const m = /\((\d+)\/(\d+)\)/.exec(String(text));
     if (m) note('novaray.data', Number(m[1]));
   }
+  // The module's own script comes by its script tag: counted whole once it has loaded.
+  document.addEventListener('load', (e) => {
+    const name = e.target && e.target.src && nameOf(e.target.src);
+    if (name) note(name, sizes[name] || 0);
+  }, true);
   show();
   return { setStatus, received };
 })();
