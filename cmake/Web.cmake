@@ -85,7 +85,6 @@ foreach(size 128 256)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
             ${CMAKE_SOURCE_DIR}/data/icons/${size}x${size}/io.github.novaray.NovaRay.png ${NOVA_WEB_OUT}/icons/icon-${size}.png
     DEPENDS ${CMAKE_SOURCE_DIR}/data/icons/${size}x${size}/io.github.novaray.NovaRay.png)
-  list(APPEND NOVA_WEB_PAGE_COPIES ${NOVA_WEB_OUT}/icons/icon-${size}.png)
 endforeach()
 add_custom_target(novaray_icons ALL DEPENDS ${NOVA_WEB_OUT}/icons/icon-128.png ${NOVA_WEB_OUT}/icons/icon-256.png)
 
