@@ -201,7 +201,7 @@ const NovaPage = (() => {
       stats.bandLog.push(bands);
       if (stats.bandLog.length > 400) stats.bandLog.splice(0, 200);
     }
-    if (windowAsked && $('#window').hidden) reveal();
+    if (windowAsked && frame.hidden && !stats.ended) reveal();
     const now = performance.now();
     if (stats.firstFrameAt === null) stats.firstFrameAt = now;
     stats.framesShown++;
@@ -316,12 +316,14 @@ const NovaPage = (() => {
   function menuEnabled(item, on) {
     const el = menuElement(item);
     if (!el) return;
-    el.disabled = !on;
+    // The title asks every pass: an unchanged state is left alone, so nothing is restyled.
+    if (el.disabled !== !on) el.disabled = !on;
     if (!on && openMenu && openMenu.contains(el)) closeMenu();
   }
   function menuVisible(item, on) {
     const el = menuElement(item);
-    if (el) (el.closest('.menu') || el).hidden = !on;
+    const shown = el && (el.closest('.menu') || el);
+    if (shown && shown.hidden !== !on) shown.hidden = !on;
   }
   function closeMenu() {
     if (!openMenu) return;
