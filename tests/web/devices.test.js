@@ -320,3 +320,51 @@ test('offline after a first visit, and a new release replaces the cache whole', 
   const expected = Object.fromEntries(swList(next).files.map((f) => [f.url, f.sha256]));
   assert.deepEqual(state.cached, expected, 'every cached file is the new release\'s');
 }));
+
+// --- the title's texts where the desktop puts them ---
+
+// Where a text stands: the shift (in pixels, -8..8) that best lays the desktop's ink over the
+// browser's, column by column, in a region. Ink is a bright pixel with bright neighbours, so a
+// star counts for little.
+function bestShift(actual, expected, r) {
+  const profile = (img) => {
+    const bright = (x, y) => { const i = (y * img.width + x) * 4; return Math.max(img.data[i], img.data[i + 1], img.data[i + 2]) >= 110; };
+    const cols = new Array(img.width).fill(0);
+    for (let y = r.y; y < r.y + r.h; ++y) {
+      for (let x = Math.max(1, r.x - 8); x < Math.min(img.width - 1, r.x + r.w + 8); ++x) {
+        if (!bright(x, y)) continue;
+        let n = 0;
+        for (let dy = -1; dy <= 1; ++dy) for (let dx = -1; dx <= 1; ++dx) if ((dx || dy) && bright(x + dx, y + dy)) n++;
+        if (n >= 5) cols[x]++;
+      }
+    }
+    return cols;
+  };
+  const a = profile(actual), e = profile(expected);
+  let best = 0, bestScore = -1;
+  for (let shift = -8; shift <= 8; ++shift) {
+    let score = 0;
+    for (let x = r.x; x < r.x + r.w; ++x) score += Math.min(a[x + shift] || 0, e[x]);
+    if (score > bestScore) { bestScore = score; best = shift; }
+  }
+  return best;
+}
+// The left and right halves of each text: both in place means in place and as wide.
+const TITLE_TEXTS = [
+  { name: 'logo, left', x: 60, y: 112, w: 170, h: 70 }, { name: 'logo, right', x: 230, y: 112, w: 180, h: 70 },
+  { name: 'maker line, left', x: 128, y: 398, w: 90, h: 24 }, { name: 'maker line, right', x: 218, y: 398, w: 92, h: 24 },
+  { name: 'ranking heading, left', x: 148, y: 198, w: 100, h: 22 }, { name: 'ranking heading, right', x: 248, y: 198, w: 112, h: 22 },
+];
+test('the title\'s texts stand where the desktop\'s do, as wide as the desktop\'s', () => withBrowser(async (page) => {
+  await h.openGame(page);
+  const expected = await h.referenceTitle(page);
+  let shot;
+  for (let i = 0; i < 20; ++i) {
+    await h.tap(page, 'KeyZ');  // past the opening
+    await h.sleep(250);
+    shot = await h.screen(page);
+    if (h.differingShare(shot, expected, TITLE_TEXTS[0]) < 0.2) break;
+  }
+  const shifts = TITLE_TEXTS.map((r) => [r.name, bestShift(shot, expected, r)]);
+  for (const [name, shift] of shifts) assert.ok(Math.abs(shift) <= 1, `${name}: ${shift} px from the desktop's (${JSON.stringify(shifts)})`);
+}));

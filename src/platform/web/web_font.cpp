@@ -93,6 +93,10 @@ struct FontRasterizer::Impl {
         const float scale = stbtt_ScaleForMappingEmToPixels(&face, static_cast<float>(size));
         // Narrowed as the desktop draws this face, so the widest texts keep their ink on screen.
         const float scaleX = scale * NarrowedWidth;
+        // The desktop's hinted advances are those of a whole number of pixels per em across
+        // (18 for a 20-pixel text narrowed to 18.33), each rounded to a whole pixel.
+        const float advanceScale = scale * std::max(1.0F, std::round(static_cast<float>(size) * NarrowedWidth)) /
+                                   static_cast<float>(size);
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&face, &ascent, &descent, &gap);
         const int baseline = static_cast<int>(std::lround(ascent * scale));
@@ -111,7 +115,7 @@ struct FontRasterizer::Impl {
             stbtt_GetGlyphHMetrics(&face, g, &advance, &lsb);
             glyphs.push_back(g);
             pens.push_back(pen);
-            pen += static_cast<int>(std::lround(advance * scaleX));
+            pen += static_cast<int>(std::lround(advance * advanceScale));
         }
         out.Width = pen + (pen > 0 ? bold + slant : 0);
         out.Height = height;
