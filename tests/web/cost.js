@@ -2,10 +2,13 @@
 // process for the game's page, beside a reference page (bench/web/reference.html) that only
 // puts the same changed rows on a canvas of the same size 33 times a second. Both run at once,
 // each in a browser of its own, for the same seconds; the figure is the ratio.
+// With NOVA_WEB_BEFORE set to another build folder (an earlier commit's build-web), that build
+// runs beside them too, served on NOVA_WEB_BEFORE_PORT (default 8839).
 // Usage: node cost.js [seconds] [rounds]   (make web-cost)
 'use strict';
 
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const h = require('./harness');
@@ -36,14 +39,38 @@ function rendererSeconds(browser) {
   return ticks / TICKS;
 }
 
+// A plain static server for the earlier build, on loopback.
+function serveBefore(folder, port) {
+  const types = { '.wasm': 'application/wasm', '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html' };
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0]);
+    const file = path.join(folder, url === '/' ? 'index.html' : path.normalize(url));
+    fs.readFile(file, (err, data) => {
+      if (err || !file.startsWith(folder)) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
 async function main() {
   const server = await h.startServer();
   server.extra['/reference.html'] = path.join(h.ROOT, 'bench', 'web', 'reference.html');
+  const beforeFolder = process.env.NOVA_WEB_BEFORE;
+  const beforePort = Number(process.env.NOVA_WEB_BEFORE_PORT || 8839);
+  const beforeServer = beforeFolder ? await serveBefore(path.resolve(beforeFolder), beforePort) : null;
   const game = await h.launch();
   const reference = await h.launch();
+  const before = beforeFolder ? await h.launch() : null;
   try {
     await h.openGame(game.page);
     await h.tap(game.page, 'KeyZ');  // past the opening to the title
+    if (before) {
+      await before.page.goto(`http://127.0.0.1:${beforePort}/`);
+      await h.waitFor(before.page, () => NovaPage.stats.firstFrameAt !== null);
+      await h.tap(before.page, 'KeyZ');
+    }
     await h.sleep(3000);
     const recorded = await game.page.evaluate(() => ({
       bands: NovaPage.stats.bandLog.slice(-200), width: document.querySelector('#screen').style.width,
@@ -56,16 +83,21 @@ async function main() {
     const ratios = [];
     for (let round = 0; round < ROUNDS; ++round) {
       const g0 = rendererSeconds(game.browser), r0 = rendererSeconds(reference.browser);
+      const b0 = before ? rendererSeconds(before.browser) : 0;
       await h.sleep(SECONDS * 1000);
       const g = (rendererSeconds(game.browser) - g0) / SECONDS, r = (rendererSeconds(reference.browser) - r0) / SECONDS;
       ratios.push(g / r);
-      console.log(`round ${round + 1}: renderer CPU/wall game page ${g.toFixed(3)}, reference page ${r.toFixed(3)}, ratio ${(g / r).toFixed(2)}`);
+      const b = before ? (rendererSeconds(before.browser) - b0) / SECONDS : null;
+      console.log(`round ${round + 1}: renderer CPU/wall game page ${g.toFixed(3)}, reference page ${r.toFixed(3)}, ` +
+        `ratio ${(g / r).toFixed(2)}` + (before ? `; the earlier build ${b.toFixed(3)}, ratio ${(b / r).toFixed(2)}` : ''));
     }
     ratios.sort((a, b) => a - b);
     console.log(`median ratio over ${ROUNDS} rounds of ${SECONDS} s: ${ratios[ratios.length >> 1].toFixed(2)}`);
   } finally {
     await game.browser.close();
     await reference.browser.close();
+    if (before) await before.browser.close();
+    if (beforeServer) beforeServer.close();
     server.close();
   }
 }
