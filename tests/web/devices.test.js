@@ -291,6 +291,9 @@ const releaseList = (folder) => JSON.parse(/var NovaRelease = (.*);/.exec(fs.rea
 const swList = (folder) => JSON.parse(/const RELEASE = (.*);/.exec(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8'))[1]);
 
 test('offline after a first visit, and a new release replaces the cache whole', () => withBrowser(async (page) => {
+  try { await offlineAndNewRelease(page); } finally { server.root = h.WEB_BUILD; }
+}));
+async function offlineAndNewRelease(page) {
   const first = releaseList(h.WEB_BUILD).version;
   await h.openGame(page);
   await h.waitFor(page, () => navigator.serviceWorker.ready.then(() => true), undefined, 10000);
@@ -319,7 +322,7 @@ test('offline after a first visit, and a new release replaces the cache whole', 
   assert.deepEqual(state.names, ['novaray-' + second], 'the old cache is gone');
   const expected = Object.fromEntries(swList(next).files.map((f) => [f.url, f.sha256]));
   assert.deepEqual(state.cached, expected, 'every cached file is the new release\'s');
-}));
+}
 
 // --- the title's texts where the desktop puts them ---
 
