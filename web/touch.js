@@ -76,7 +76,8 @@ const NovaTouch = (() => {
     (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
   if (touchDevice) show(true);
   window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') show(true); }, true);
-  window.addEventListener('keydown', () => show(false), true);
+  // Typing into a dialog (a phone's own keyboard) is not playing with keys.
+  window.addEventListener('keydown', (e) => { if (!(e.target.closest && e.target.closest('dialog'))) show(false); }, true);
   window.addEventListener('blur', () => { for (const id of [...fingers.keys()]) release(id); });
 
   // The room the controls take from the picture: beside it in landscape, below it upright.
