@@ -230,6 +230,7 @@ const NovaPage = (() => {
       const room = innerHeight - $('#menubar').offsetHeight;
       scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, room / canvas.height)));
     } else {
+      // (windowed, or full screen with the touch controls: the whole page is full screen then)
       const room = roomForPicture();
       const dpr = window.devicePixelRatio || 1;
       const fits = Math.min(room.width / canvas.width, room.height / canvas.height) * dpr;
@@ -260,7 +261,9 @@ const NovaPage = (() => {
     wantFullScreen = on;
     if (on) {
       sizeCanvas(640, 480);
-      if (document.fullscreenElement !== frame) {
+      // With the touch controls the whole page goes full screen, so they stay beside the picture.
+      const target = document.body.classList.contains('touch') ? document.documentElement : frame;
+      if (document.fullscreenElement !== target) {
         const refused = () => {
           // No key or click let the page go full screen (a setting saved by an earlier visit):
           // the game goes back to its window the way F2 takes it there.
@@ -269,7 +272,7 @@ const NovaPage = (() => {
           post([KEY_DOWN, F2]);
         };
         try {
-          const p = frame.requestFullscreen && frame.requestFullscreen();
+          const p = target.requestFullscreen && target.requestFullscreen();
           if (p && p.catch) p.catch(refused); else if (!p) refused();
         } catch (e) { refused(); }
       }

@@ -371,3 +371,21 @@ test('the title\'s texts stand where the desktop\'s do, as wide as the desktop\'
   const shifts = TITLE_TEXTS.map((r) => [r.name, bestShift(shot, expected, r)]);
   for (const [name, shift] of shifts) assert.ok(Math.abs(shift) <= 1, `${name}: ${shift} px from the desktop's (${JSON.stringify(shifts)})`);
 }));
+
+// Full screen on a phone takes the whole page, so the controls stay beside the picture.
+test('full screen on a phone keeps the touch controls off the picture', () => withBrowser(async (page) => {
+  await h.openGame(page);
+  await page.tap('#menubar [data-item="6"]');  // 全画面
+  await h.waitFor(page, () => !!document.fullscreenElement, undefined, 3000);
+  await h.sleep(300);
+  const seen = await page.evaluate(() => {
+    const r = (s) => document.querySelector(s).getBoundingClientRect();
+    const c = r('#screen'), pad = r('#pad'), shot = r('#touch-shot');
+    const overlaps = (a) => a.left < c.right && a.right > c.left && a.top < c.bottom && a.bottom > c.top;
+    return { size: `${document.querySelector('#screen').width}x${document.querySelector('#screen').height}`,
+      shown: NovaTouch.shown() && document.fullscreenElement.contains(document.querySelector('#touch')),
+      overlap: overlaps(pad) || overlaps(shot),
+      inside: c.left >= 0 && c.top >= 0 && c.right <= innerWidth + 0.5 && c.bottom <= innerHeight + 0.5 };
+  });
+  assert.deepEqual(seen, { size: '640x480', shown: true, overlap: false, inside: true });
+}, { viewport: PHONES[1].viewport }));
