@@ -153,6 +153,11 @@ web-figures: web build web-node
 	cmake --build $(BUILD) --target novaray_pacing -j $(JOBS)
 	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) NOVA_PACING=$(abspath $(BUILD))/novaray_pacing node figures.js
 
+# The renderer's CPU time at the title beside a reference page (docs/browser.md).
+.PHONY: web-cost
+web-cost: web web-node
+	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) node cost.js $(COST_ARGS)
+
 web-screenshots: web build web-node
 	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) node screenshots.js $(abspath docs/screenshots)
 

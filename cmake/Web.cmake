@@ -60,7 +60,7 @@ set_property(TARGET novaray APPEND PROPERTY LINK_DEPENDS ${NOVA_WEB_PRE} ${NOVA_
 set_target_properties(novaray PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${NOVA_WEB_OUT})
 
 # The page itself and the font's licence beside it.
-set(NOVA_WEB_PAGE_FILES index.html style.css page.js)
+set(NOVA_WEB_PAGE_FILES index.html style.css page.js loading.js gamepad.js touch.js offline.js manifest.webmanifest)
 set(NOVA_WEB_PAGE_COPIES)
 foreach(name ${NOVA_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${NOVA_WEB_OUT}/${name}
@@ -86,3 +86,19 @@ add_custom_command(OUTPUT ${NOVA_WEB_OUT}/font/novaray-gothic.ttf ${NOVA_WEB_OUT
 add_custom_target(novaray_font DEPENDS ${NOVA_WEB_OUT}/font/novaray-gothic.ttf)
 add_custom_target(novaray_page ALL DEPENDS ${NOVA_WEB_PAGE_COPIES})
 add_dependencies(novaray_page novaray_font)
+
+# The installed game's icons, from the desktop's.
+foreach(size 128 256)
+  add_custom_command(OUTPUT ${NOVA_WEB_OUT}/icons/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${CMAKE_SOURCE_DIR}/data/icons/${size}x${size}/io.github.novaray.NovaRay.png ${NOVA_WEB_OUT}/icons/icon-${size}.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/icons/${size}x${size}/io.github.novaray.NovaRay.png)
+endforeach()
+add_custom_target(novaray_icons ALL DEPENDS ${NOVA_WEB_OUT}/icons/icon-128.png ${NOVA_WEB_OUT}/icons/icon-256.png)
+
+# The release: its version and file sizes (release.js) and the service worker listing every file
+# with its digest (sw.js), written after everything else is in place.
+add_custom_target(novaray_release ALL
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/make-web-release ${NOVA_WEB_OUT} ${CMAKE_SOURCE_DIR}/web/sw.js
+  COMMENT "Writing the release list and the service worker")
+add_dependencies(novaray_release novaray novaray_page novaray_font novaray_icons)

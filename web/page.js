@@ -5,7 +5,7 @@
 
 const NovaPage = (() => {
   // Event kinds, as the door reads them.
-  const KEY_DOWN = 1, KEY_UP = 2, MENU = 3;
+  const KEY_DOWN = 1, KEY_UP = 2, MENU = 3, FOCUS_LOST = 4;
   // The keys the game polls, by virtual-key code, and where they sit on the keyboard.
   const HELD_KEYS = {
     90: ['KeyZ'], 16: ['ShiftLeft', 'ShiftRight'], 37: ['ArrowLeft'], 38: ['ArrowUp'],
@@ -22,6 +22,7 @@ const NovaPage = (() => {
 
   const events = [];
   const held = new Set();     // codes down now
+  const touchHeld = new Set();  // codes held by the touch controls (web/touch.js)
   const latched = new Set();  // codes pressed since the game last looked (a press shorter than a pass)
   const pressedAt = {};
   let wake = null;            // ends the game's idle wait early
@@ -38,7 +39,7 @@ const NovaPage = (() => {
   let dialogOpen = false;
 
   const stats = {
-    framesShown: 0, firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
+    framesShown: 0, rowsPut: 0, bandLog: [], firstFrameAt: null, presentTimes: [], savesWritten: 0, savesFailed: 0,
     wavesAsked: [], wavesStarted: 0, moduleReadyAt: null, ended: false,
     replay: null,  // { state, text } when the address names a replay to watch
   };
@@ -55,6 +56,7 @@ const NovaPage = (() => {
   channel.port1.onmessage = () => { const f = channelTask; channelTask = null; if (f) f(); };
   function soon(f) { channelTask = f; channel.port2.postMessage(0); }
 
+  const postTask = (typeof scheduler !== 'undefined' && scheduler.postTask) ? scheduler.postTask.bind(scheduler) : null;
   function idle(ms) {
     return new Promise((resolve) => {
       const until = performance.now() + ms;
@@ -66,11 +68,15 @@ const NovaPage = (() => {
         resolve();
       };
       wake = done;
+      // Where the browser has its task scheduler, one delayed task (not held to the 4 ms of
+      // nested timers) sleeps to the deadline; elsewhere the last millisecond or two are
+      // message-channel turns.
       const step = () => {
         timer = null;
         if (wake !== done) return;
         const left = until - performance.now();
         if (left <= 0) done();
+        else if (postTask) postTask(step, { delay: left });
         else if (left > 2) timer = setTimeout(step, left - 1.5);
         else soon(step);
       };
@@ -85,7 +91,7 @@ const NovaPage = (() => {
     if (!codes) return false;
     let down = false;
     for (const c of codes) {
-      if (held.has(c) || latched.has(c)) down = true;
+      if (held.has(c) || touchHeld.has(c) || latched.has(c)) down = true;
       latched.delete(c);
     }
     return down;
@@ -115,6 +121,31 @@ const NovaPage = (() => {
   });
   // Keys let go while the page had no focus would otherwise stay held.
   window.addEventListener('blur', () => held.clear());
+
+  // A key the touch controls hold: the same logical button as the keyboard's, with the same
+  // rule that a press shorter than a pass still counts. A function key's press is a tap.
+  function holdCode(code, on) {
+    if (dialogOpen || !GAME_CODES.has(code)) return;
+    if (!on) { touchHeld.delete(code); return; }
+    unlockSound();
+    if (!touchHeld.has(code) && !held.has(code)) latched.add(code);
+    touchHeld.add(code);
+  }
+  function tapFunctionKey(code) {
+    const vk = FUNCTION_KEYS[code];
+    if (!vk || dialogOpen) return;
+    post([KEY_DOWN, vk]);
+    setTimeout(() => post([KEY_UP, vk]), SHORTEST_PRESS_MS);
+  }
+
+  // --- the player looks away: another tab, a minimised window, another window in front ---
+  function lookedAway() {
+    held.clear();
+    touchHeld.clear();
+    post([FOCUS_LOST]);
+  }
+  document.addEventListener('visibilitychange', () => { if (document.hidden) lookedAway(); });
+  window.addEventListener('blur', lookedAway);
   window.addEventListener('pointerdown', unlockSound);
 
   // --- sound: one voice; it can start only after the player's first key or click. One effect
@@ -227,8 +258,17 @@ const NovaPage = (() => {
   }
 
   // --- picture ---
-  function present(pixels, width, height, x, y) {
-    ctx.putImageData(new ImageData(pixels, width, height), x, y);
+  // `bands`: rows [from, to) of the frame that differ from what the canvas shows; only those
+  // are put on it, and a frame the same as the last one does not touch the canvas at all.
+  function present(pixels, width, height, x, y, bands) {
+    if (bands.length > 0) {
+      const image = new ImageData(pixels, width, height);
+      for (let i = 0; i < bands.length; i += 2) ctx.putImageData(image, x, y, 0, bands[i], width, bands[i + 1] - bands[i]);
+      stats.rowsPut += bands.reduce((sum, v, i) => sum + (i % 2 ? v : -v), 0);
+      stats.bandLog.push(bands);
+      if (stats.bandLog.length > 400) stats.bandLog.splice(0, 200);
+    }
+    if (windowAsked && frame.hidden && !stats.ended) reveal();
     const now = performance.now();
     if (stats.firstFrameAt === null) stats.firstFrameAt = now;
     stats.framesShown++;
@@ -247,15 +287,35 @@ const NovaPage = (() => {
     }
     fitCanvas();
   }
-  // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as fits.
+  // Whole multiples only, nearest neighbour: in full screen the 640x480 picture as large as
+  // fits; in a window the 480x499 client area as large as the browser's viewport allows beside
+  // the caption, the menu bar and the touch controls, and smaller than itself on a small screen
+  // (sharp still at whole multiples of the screen's own pixels).
   function fitCanvas() {
     let scale = 1;
     if (document.fullscreenElement === frame) {
       const room = innerHeight - $('#menubar').offsetHeight;
       scale = Math.max(1, Math.floor(Math.min(innerWidth / canvas.width, room / canvas.height)));
+    } else {
+      // (windowed, or full screen with the touch controls: the whole page is full screen then)
+      const room = roomForPicture();
+      const dpr = window.devicePixelRatio || 1;
+      const fits = Math.min(room.width / canvas.width, room.height / canvas.height) * dpr;
+      scale = (fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1)) / dpr;
     }
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
+  }
+  // The viewport less what sits around the picture: the window's frame, caption and menu bar,
+  // its margins, and the touch controls beside it (landscape) or below it (portrait).
+  function roomForPicture() {
+    const style = getComputedStyle(frame);
+    const px = (v) => parseFloat(v) || 0;
+    const around = { width: px(style.marginLeft) + px(style.marginRight) + px(style.borderLeftWidth) + px(style.borderRightWidth),
+      height: px(style.marginTop) + px(style.marginBottom) + px(style.borderTopWidth) + px(style.borderBottomWidth) +
+        $('#caption').offsetHeight + $('#menubar').offsetHeight };
+    const controls = NovaPage.controlsRoom ? NovaPage.controlsRoom() : { width: 0, height: 0 };
+    return { width: innerWidth - around.width - controls.width, height: innerHeight - around.height - controls.height };
   }
   window.addEventListener('resize', fitCanvas);
 
@@ -268,7 +328,9 @@ const NovaPage = (() => {
     wantFullScreen = on;
     if (on) {
       sizeCanvas(640, 480);
-      if (document.fullscreenElement !== frame) {
+      // With the touch controls the whole page goes full screen, so they stay beside the picture.
+      const target = document.body.classList.contains('touch') ? document.documentElement : frame;
+      if (document.fullscreenElement !== target) {
         const refused = () => {
           // No key or click let the page go full screen (a setting saved by an earlier visit):
           // the game goes back to its window the way F2 takes it there.
@@ -277,7 +339,7 @@ const NovaPage = (() => {
           post([KEY_DOWN, F2]);
         };
         try {
-          const p = frame.requestFullscreen && frame.requestFullscreen();
+          const p = target.requestFullscreen && target.requestFullscreen();
           if (p && p.catch) p.catch(refused); else if (!p) refused();
         } catch (e) { refused(); }
       }
@@ -300,9 +362,16 @@ const NovaPage = (() => {
     document.title = text || 'NOVA RAY';
   }
   function showCursor(show) { canvas.style.cursor = show ? '' : 'none'; }
+  // The window shows with the game's first frame, not before: until then the loading bar.
+  let windowAsked = false;
   function showWindow() {
+    windowAsked = true;
+    if (stats.framesShown > 0) reveal();
+  }
+  function reveal() {
     $('#window').hidden = false;
     $('#status').hidden = true;
+    fitCanvas();
   }
 
   // --- menu bar ---
@@ -317,12 +386,14 @@ const NovaPage = (() => {
   function menuEnabled(item, on) {
     const el = menuElement(item);
     if (!el) return;
-    el.disabled = !on;
+    // The title asks every pass: an unchanged state is left alone, so nothing is restyled.
+    if (el.disabled !== !on) el.disabled = !on;
     if (!on && openMenu && openMenu.contains(el)) closeMenu();
   }
   function menuVisible(item, on) {
     const el = menuElement(item);
-    if (el) (el.closest('.menu') || el).hidden = !on;
+    const shown = el && (el.closest('.menu') || el);
+    if (shown && shown.hidden !== !on) shown.hidden = !on;
   }
   function closeMenu() {
     if (!openMenu) return;
@@ -447,7 +518,7 @@ const NovaPage = (() => {
   }
 
   return {
-    events, stats, idle, keyHeld, playWave, soundShape, setVolume, voicePlayer, present, clearBackground, setClientSize, setFullScreen,
+    events, stats, idle, keyHeld, holdCode, tapFunctionKey, fitCanvas, playWave, soundShape, setVolume, voicePlayer, present, clearBackground, setClientSize, setFullScreen,
     setCaption, showCursor, showWindow, menuChecked, menuEnabled, menuVisible,
     menuOpen: () => openMenu !== null || dialogOpen,
     inputBox, messageBox, gameEnded, replayStatus,
@@ -455,6 +526,7 @@ const NovaPage = (() => {
     wave: (name) => waves[name] || null,
     audioState: () => (audio ? audio.state : 'none'),
     readPacked: null,
+    controlsRoom: null,  // the room the touch controls take (web/touch.js)
     moduleReady() {
       stats.moduleReadyAt = performance.now();
       makeAudio();
@@ -467,4 +539,5 @@ const NovaPage = (() => {
 var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
+  setStatus: (text) => { if (typeof NovaLoading !== 'undefined') NovaLoading.setStatus(text); },
 };

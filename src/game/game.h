@@ -133,6 +133,7 @@ struct Game {
     int JoyDevicesSeen = 0;     // joystick ids at the last look; the title looks again when it changes
     int32_t& FunctionCommand() { return KeyTable[10]; }
     bool MuteKeyHeld = false;  // the M key is down (its auto-repeat does not toggle again)
+    bool PauseForAway = false;  // the window lost focus during play: Pause is pressed until it pauses
 
     // --- whole run: settings (defaults and option.dat at start-up; saved by QuitGame) ---
     std::array<int16_t, 16> Options{};

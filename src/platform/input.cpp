@@ -36,6 +36,13 @@ void PollInput(Game& g) {
     if (g.StickY == 1) g.KeyNow[btn::Down] = 1;
     if (g.RawKeys[1] == 1 || (g.JoyButtons & g.JoyButtonMask[1]) != 0) g.KeyNow[btn::Shot] = 1;
     if (g.RawKeys[4] == 1 || (g.JoyButtons & g.JoyButtonMask[2]) != 0) g.KeyNow[btn::Pause] = 1;
+    // The window lost focus during play: Pause is pressed for the player on every other poll (a
+    // fresh press each time) until the game has left play, so a ship that cannot pause yet
+    // (entering, destroyed) pauses as soon as it can.
+    if (g.PauseForAway) {
+        if (g.GameMode != mode::Play) g.PauseForAway = false;
+        else if (g.KeyPrev[btn::Pause] == 0) g.KeyNow[btn::Pause] = 1;
+    }
     if (g.Replay) g.Replay->OnPoll(g);
 }
 

@@ -48,6 +48,8 @@ public:
     virtual void OnMenu(MenuItem item, int index) = 0;
     // The display went away for good: the program is about to end; keep what must be kept.
     virtual void OnDisplayLost() {}
+    // The window lost the keyboard focus or was hidden (minimised, another tab in a browser).
+    virtual void OnFocusLost() {}
 };
 
 class Platform {

@@ -154,6 +154,13 @@ void PauseStep(Game& g) {
     g.KeyPrev[btn::Pause] = g.KeyNow[btn::Pause];
 }
 
+// A player who looks away during play finds the game paused, as if Shift had been pressed: the
+// press goes through PollInput (so a replay holds it as the Pause button it stands for). On the
+// title and the other screens nothing happens.
+void PauseWhenAway(Game& g) {
+    if (g.GameMode == mode::Play) g.PauseForAway = true;
+}
+
 void EndingStep(Game& g) {
     PollInput(g);
     UpdatePlayer(g);

@@ -27,6 +27,7 @@ public:
     void OnTimer() override { OnTimer1(g_); }
     void OnClose() override { UnloadHandler(g_); }
     void OnDisplayLost() override { SaveDataFile(g_, 1); }  // the settings, as a close would
+    void OnFocusLost() override { PauseWhenAway(g_); }
     void OnMenu(MenuItem item, int index) override {
         if (g_.Replay) g_.Replay->OnMenuChosen(g_, item);  // a reset hands the game over inside the command
         RunMenuCommand(g_, item, index);

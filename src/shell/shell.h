@@ -21,6 +21,8 @@ void RunPass(Game& g);                    // one pass of the frame loop
 void CarryOutHandOver(Game& g);
 void BusyWait(Game& g, int32_t milliseconds);
 void PauseStep(Game& g);
+// The window lost focus or was hidden: during play the game pauses as Shift would.
+void PauseWhenAway(Game& g);
 void EndingStep(Game& g);
 
 void LoadHandler(Game& g);     // runs once, when the window is first used

@@ -21,17 +21,22 @@ const TYPES = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png',
 };
 
+// `server.root` may be changed to serve another build (a new release); `server.extra` maps a
+// path to a file of its own (the reference page).
 function startServer() {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(req.url.split('?')[0]);
-    const file = path.join(WEB_BUILD, url === '/' ? 'index.html' : path.normalize(url));
-    if (!file.startsWith(WEB_BUILD)) { res.writeHead(403); res.end(); return; }
+    const root = server.root;
+    const file = server.extra[url] || path.join(root, url === '/' ? 'index.html' : path.normalize(url));
+    if (!server.extra[url] && !file.startsWith(root)) { res.writeHead(403); res.end(); return; }
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404, { 'Content-Type': 'text/html' }); res.end('<!doctype html><title>none</title>'); return; }
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
       res.end(data);
     });
   });
+  server.root = WEB_BUILD;
+  server.extra = {};
   return new Promise((resolve) => server.listen(PORT, '127.0.0.1', () => resolve(server)));
 }
 
@@ -219,6 +224,6 @@ function optionFile(values) {
 }
 
 module.exports = {
-  ROOT, BASE, startServer, launch, sleep, waitFor, openGame, tap, screen, referenceTitle, reference,
+  ROOT, WEB_BUILD, BASE, startServer, launch, sleep, waitFor, openGame, tap, screen, referenceTitle, reference,
   differingShare, ink, centreX, readSave, seedSaves, scoreFile, firstRecord, optionFile,
 };

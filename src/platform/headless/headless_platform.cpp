@@ -36,6 +36,9 @@ void HeadlessPlatform::PostKeyUp(int vkCode, uint32_t at) {
 void HeadlessPlatform::PostClose(uint32_t at) {
     Pending.push_back({at, [](MessageSink& s) { s.OnClose(); }});
 }
+void HeadlessPlatform::PostFocusLost(uint32_t at) {
+    Pending.push_back({at, [](MessageSink& s) { s.OnFocusLost(); }});
+}
 void HeadlessPlatform::PostMenu(MenuItem item, int index, uint32_t at) {
     Pending.push_back({at, [item, index](MessageSink& s) { s.OnMenu(item, index); }});
 }

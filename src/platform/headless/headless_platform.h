@@ -46,6 +46,7 @@ public:
     void PostKeyDown(int vkCode, uint32_t at = 0);
     void PostKeyUp(int vkCode, uint32_t at = 0);
     void PostClose(uint32_t at = 0);
+    void PostFocusLost(uint32_t at = 0);  // the window loses focus or is hidden
     void PostMenu(MenuItem item, int index, uint32_t at = 0);
     // The player pulls a menu down and holds it open for `ms`, then closes it without a choice.
     void PostMenuHeldOpen(uint32_t ms, uint32_t at = 0);

@@ -343,6 +343,11 @@ void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
                     screen.Invalidate();
                     barChanged = true;  // the bar spans the window's width
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (sink != nullptr) sink->OnFocusLost();  // the player looked away: play pauses
+                    break;
                 default:
                     break;
             }

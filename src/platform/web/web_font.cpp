@@ -94,6 +94,10 @@ struct FontRasterizer::Impl {
         const float scale = stbtt_ScaleForMappingEmToPixels(&face, static_cast<float>(size));
         // Narrowed as the desktop draws this face, so the widest texts keep their ink on screen.
         const float scaleX = scale * NarrowedWidth;
+        // The desktop's hinted advances are those of a whole number of pixels per em across
+        // (18 for a 20-pixel text narrowed to 18.33), each rounded to a whole pixel.
+        const float advanceScale = scale * std::max(1.0F, std::round(static_cast<float>(size) * NarrowedWidth)) /
+                                   static_cast<float>(size);
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&face, &ascent, &descent, &gap);
         const int baseline = static_cast<int>(std::lround(ascent * scale));
@@ -112,7 +116,7 @@ struct FontRasterizer::Impl {
             int advance = 0, lsb = 0;
             stbtt_GetGlyphHMetrics(&face, g, &advance, &lsb);
             const int at = pen;
-            pen += static_cast<int>(std::lround(advance * scaleX));
+            pen += static_cast<int>(std::lround(advance * advanceScale));
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             stbtt_GetGlyphBitmapBox(&face, g, scaleX, scale, &x0, &y0, &x1, &y1);
             const int w = x1 - x0, h = y1 - y0;

@@ -3,11 +3,14 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/font.h"
 #include "platform/interval_timer.h"
 #include "platform/sound.h"
+#include "render/damage.h"
 
 // The page's side of the door lives in web/page.js as the object NovaPage; these calls are its
 // whole interface. Texts cross as UTF-8.
@@ -28,8 +31,10 @@ EM_JS(void, nova_sound_shape, (double fadeMs, double edgeMs, double volumeMs), {
     NovaPage.soundShape(fadeMs, edgeMs, volumeMs);
 });
 EM_JS(void, nova_set_volume, (double gain, int percent, int muted), { NovaPage.setVolume(gain, percent, muted !== 0); });
-EM_JS(void, nova_present, (const uint8_t* rgba, int width, int height, int x, int y), {
-    NovaPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y);
+// `bands` holds `count` pairs of rows [from, to) that differ from what the canvas shows.
+EM_JS(void, nova_present, (const uint8_t* rgba, int width, int height, int x, int y, const int* bands, int count), {
+    NovaPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y,
+                     Array.from(HEAP32.subarray(bands >> 2, (bands >> 2) + count * 2)));
 });
 EM_JS(void, nova_set_caption, (const char* text), { NovaPage.setCaption(UTF8ToString(text)); });
 EM_JS(void, nova_set_client_size, (int width, int height), { NovaPage.setClientSize(width, height); });
@@ -49,6 +54,16 @@ EM_ASYNC_JS(char*, nova_input_box, (const char* prompt, const char* title, const
     return out;
 });
 EM_ASYNC_JS(void, nova_message_box, (const char* text), { await NovaPage.messageBox(UTF8ToString(text)); });
+// The browser's gamepads (web/gamepad.js): how many are connected, and one's stick and buttons.
+EM_JS(int, nova_pad_count, (), { return NovaPads.count(); });
+EM_JS(int, nova_pad_read, (int id, int* out), {
+    const p = NovaPads.read(id);
+    if (!p) return 0;
+    HEAP32[out >> 2] = p[0];
+    HEAP32[(out >> 2) + 1] = p[1];
+    HEAP32[(out >> 2) + 2] = p[2];
+    return 1;
+});
 EM_JS(int, nova_screen_size, (int* out), {
     HEAP32[out >> 2] = screen.width | 0;
     HEAP32[(out >> 2) + 1] = screen.height | 0;
@@ -66,7 +81,7 @@ constexpr double LongestRunMs = 16;
 constexpr const char* ProgramFolderPath = "/nova";
 
 // What the page queues for the game (web/page.js uses the same numbers).
-enum Event { NoEvent = 0, KeyDown = 1, KeyUp = 2, Menu = 3 };
+enum Event { NoEvent = 0, KeyDown = 1, KeyUp = 2, Menu = 3, FocusLost = 4 };
 
 uint32_t Millis() { return static_cast<uint32_t>(static_cast<uint64_t>(nova_now())); }
 
@@ -77,6 +92,8 @@ struct WebPlatform::Impl {
     IntervalTimer timer1{Timer1PeriodMs};
     FontRasterizer font;
     std::vector<uint8_t> rgba;  // the last frame shown, as the canvas wants it
+    Image shown;                // the same frame as the game drew it (shares the game's pixels)
+    std::vector<int> bands;     // rows [from, to) of rgba the canvas does not show yet
     int width = 0, height = 0;
     bool frameNew = false, repaint = false;
     int originX = 0, originY = 0;
@@ -92,6 +109,7 @@ struct WebPlatform::Impl {
             case KeyDown: sink->OnKeyDown(a); break;
             case KeyUp: sink->OnKeyUp(a); break;
             case Menu: sink->OnMenu(static_cast<MenuItem>(a), b); break;
+            case FocusLost: sink->OnFocusLost(); break;
             default: break;
         }
     }
@@ -101,9 +119,20 @@ struct WebPlatform::Impl {
     }
     void Present() {
         if (!(frameNew || repaint) || rgba.empty()) return;
-        nova_present(rgba.data(), width, height, originX, originY);
+        if (repaint) bands = {0, height};  // the canvas was cleared or moved: all of it again
+        nova_present(rgba.data(), width, height, originX, originY, bands.data(), static_cast<int>(bands.size() / 2));
+        bands.clear();
         frameNew = repaint = false;
     }
+    void NoteBand(int from, int to) {
+        if (!bands.empty() && bands.back() == from) bands.back() = to;
+        else if (bands.size() >= static_cast<std::size_t>(height)) bands = {0, height};  // frames not yet put
+        else bands.insert(bands.end(), {from, to});
+    }
+    // Only the rows that differ from the frame before are turned into the canvas's form and put
+    // on it. The drawing record says which rows are black in both (most of a frame's rows, as
+    // a rule); the others are compared.
+    void TakeFrame(const Image& next);
 };
 
 WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>()) {
@@ -144,10 +173,24 @@ void WebPlatform::Idle(uint32_t ms) { impl_->Sleep(ms); }
 
 bool WebPlatform::KeyHeld(int vkCode) { return nova_key_held(vkCode) != 0; }
 
-// The browser's gamepads are not read: the game plays with the keyboard there.
-int WebPlatform::JoyNumDevs() { return 0; }
-bool WebPlatform::JoyGetPos(int, JoyPos&) { return false; }
-bool WebPlatform::JoyGetCaps(int, JoyCaps&) { return false; }
+// Gamepads through the browser's Gamepad API: id n is the n-th pad connected, its stick on
+// 0..65535 as the desktop reads one, its buttons numbered as the desktop numbers a known pad's.
+int WebPlatform::JoyNumDevs() { return nova_pad_count(); }
+bool WebPlatform::JoyGetPos(int id, JoyPos& pos) {
+    int read[3] = {0, 0, 0};
+    if (nova_pad_read(id, read) == 0) return false;
+    pos.X = read[0];
+    pos.Y = read[1];
+    pos.Z = 0;
+    pos.Buttons = static_cast<uint32_t>(read[2]);
+    return true;
+}
+bool WebPlatform::JoyGetCaps(int id, JoyCaps& caps) {
+    int read[3] = {0, 0, 0};
+    if (nova_pad_read(id, read) == 0) return false;
+    caps = JoyCaps{0, 65535, 0, 65535};
+    return true;
+}
 
 // Only the game's own waves (d/sNN.wav beside the program) are packed; any other file is silent.
 void WebPlatform::PlayWave(const std::filesystem::path& file) {
@@ -161,22 +204,38 @@ void WebPlatform::SetVolume(int percent, bool muted) {
     nova_set_volume(VolumeGain({percent, muted}), percent, muted ? 1 : 0);
 }
 
-void WebPlatform::ShowFrame(const Image& mscreen) {
-    Impl& m = *impl_;
-    const std::size_t n = mscreen.Pixels.size();
-    m.rgba.resize(n * 4);
-    uint8_t* out = m.rgba.data();
-    for (std::size_t i = 0; i < n; ++i, out += 4) {
-        const uint32_t p = mscreen.Pixels[i];
-        out[0] = static_cast<uint8_t>(p >> 16);
-        out[1] = static_cast<uint8_t>(p >> 8);
-        out[2] = static_cast<uint8_t>(p);
-        out[3] = 255;
+void WebPlatform::Impl::TakeFrame(const Image& next) {
+    const bool sameSize = next.Width == width && next.Height == height && !rgba.empty();
+    const std::size_t w = static_cast<std::size_t>(next.Width);
+    if (!sameSize) {
+        rgba.assign(w * static_cast<std::size_t>(next.Height) * 4, 0);
+        width = next.Width;
+        height = next.Height;
+        bands.clear();
     }
-    m.width = mscreen.Width;
-    m.height = mscreen.Height;
-    m.frameNew = true;
+    const uint32_t* now = std::as_const(next).Pixels.data();
+    const uint32_t* before = std::as_const(shown).Pixels.data();
+    for (int y = 0; y < next.Height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        if (sameSize) {
+            if ((DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) == 0) continue;
+            if (std::memcmp(now + row, before + row, w * sizeof(uint32_t)) == 0) continue;
+        }
+        uint8_t* out = rgba.data() + row * 4;
+        for (std::size_t x = 0; x < w; ++x, out += 4) {
+            const uint32_t p = now[row + x];
+            out[0] = static_cast<uint8_t>(p >> 16);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p);
+            out[3] = 255;
+        }
+        NoteBand(y, y + 1);
+    }
+    shown = next;
+    frameNew = true;
 }
+
+void WebPlatform::ShowFrame(const Image& mscreen) { impl_->TakeFrame(mscreen); }
 
 void WebPlatform::SetCaption(const std::string& utf8) { nova_set_caption(utf8.c_str()); }
 void WebPlatform::SetClientSize(int width, int height) {
