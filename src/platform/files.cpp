@@ -1,3 +1,4 @@
+#ifndef _WIN32  // the Windows form of these is files_windows.cpp
 #include "platform/files.h"
 
 #include <cerrno>
@@ -207,3 +208,4 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 }
 
 }  // namespace nova
+#endif  // !_WIN32
