@@ -45,7 +45,7 @@ add_library(nova_imgui STATIC
   ${NOVA_IMGUI_SOURCE}/imgui.cpp ${NOVA_IMGUI_SOURCE}/imgui_draw.cpp ${NOVA_IMGUI_SOURCE}/imgui_tables.cpp
   ${NOVA_IMGUI_SOURCE}/imgui_widgets.cpp ${NOVA_IMGUI_SOURCE}/backends/imgui_impl_sdl.cpp
   ${NOVA_IMGUI_SOURCE}/backends/imgui_impl_sdlrenderer.cpp ${CMAKE_SOURCE_DIR}/src/platform/sdl/imgui_stb.cpp)
-target_compile_definitions(nova_imgui PUBLIC
+target_compile_definitions(nova_imgui PRIVATE
   IMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION "IMGUI_STB_RECT_PACK_FILENAME=<stb_rect_pack.h>"
   IMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION "IMGUI_STB_TRUETYPE_FILENAME=<stb_truetype.h>")
 target_include_directories(nova_imgui SYSTEM PUBLIC ${NOVA_IMGUI_SOURCE})

@@ -124,11 +124,12 @@ std::filesystem::path RunningProgramFolder() {
         if (n < exe.size()) return std::filesystem::path(exe.substr(0, n)).parent_path();
         exe.resize(exe.size() * 2);
     }
-#endif
+#else
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return ".";
     return exe.parent_path();
+#endif
 }
 
 GamePaths ChooseGamePathsForThisProgram() {

@@ -68,12 +68,15 @@ void SdlAudio::Open(bool verbose) {
 }
 
 const std::vector<uint8_t>& SdlAudio::Samples(const std::filesystem::path& file) {
-    auto [it, added] = cache_.try_emplace(file.string());
+    // SDL takes UTF-8 names everywhere (on Windows too, where the path's own form is UTF-16).
+    const std::u8string name = file.u8string();
+    const std::string utf8(name.begin(), name.end());
+    auto [it, added] = cache_.try_emplace(utf8);
     if (!added) return it->second;
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(file.c_str(), &spec, &data, &length) != nullptr) {
+    if (SDL_LoadWAV(utf8.c_str(), &spec, &data, &length) != nullptr) {
         it->second = Convert(spec, data, length, spec_);
         SDL_FreeWAV(data);
     }

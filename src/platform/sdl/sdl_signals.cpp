@@ -6,18 +6,30 @@
 #include <csignal>
 #include <thread>
 
+#ifdef _WIN32
+#include <io.h>
+#include <stdlib.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 namespace nova::sdl {
 
 namespace {
 volatile std::sig_atomic_t hangupPending = 0;
+#ifndef _WIN32
 struct sigaction previousHangup {};
 
 extern "C" void OnHangup(int) { hangupPending = 1; }
+#endif
 }  // namespace
 
+#ifdef _WIN32
+// Windows has no hang-up: a console the game was started from can close without ending it.
+HangupAsQuit::HangupAsQuit() = default;
+HangupAsQuit::~HangupAsQuit() = default;
+#else
 HangupAsQuit::HangupAsQuit() {
     struct sigaction current {};
     if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
@@ -32,6 +44,7 @@ HangupAsQuit::HangupAsQuit() {
 HangupAsQuit::~HangupAsQuit() {
     if (installed_) ::sigaction(SIGHUP, &previousHangup, nullptr);
 }
+#endif
 
 void HangupAsQuit::Deliver() {
     if (!hangupPending) return;
@@ -45,7 +58,7 @@ void LeaveWithin(uint32_t ms) {
     std::thread([ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         static const char message[] = "novaray: the way out is held up; leaving now\n";
-        if (::write(STDERR_FILENO, message, sizeof message - 1) < 0) { /* nothing to do */ }
+        if (::write(2, message, sizeof message - 1) < 0) { /* nothing to do */ }
         ::_exit(0);
     }).detach();
 }
