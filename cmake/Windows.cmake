@@ -21,8 +21,12 @@ foreach(f ${NOVA_FONT_FILE} ${NOVA_FONT_LICENSE})
 endforeach()
 
 find_package(SDL2 REQUIRED CONFIG PATHS ${NOVA_WIN_PREFIX} NO_DEFAULT_PATH)
-find_package(SDL2_ttf REQUIRED CONFIG PATHS ${NOVA_WIN_PREFIX} NO_DEFAULT_PATH)
 find_package(Threads REQUIRED)
+# SDL2_ttf with the HarfBuzz and FreeType under it, in the order the linker needs them.
+add_library(nova_sdl2_ttf INTERFACE)
+target_include_directories(nova_sdl2_ttf SYSTEM INTERFACE ${NOVA_WIN_PREFIX}/include/SDL2)
+target_link_libraries(nova_sdl2_ttf INTERFACE ${NOVA_WIN_PREFIX}/lib/libSDL2_ttf.a ${NOVA_WIN_PREFIX}/lib/libharfbuzz.a
+                      ${NOVA_WIN_PREFIX}/lib/libfreetype.a SDL2::SDL2-static)
 # Only the static runtime: the zip carries no MinGW DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -36,7 +40,7 @@ list(FILTER NOVA_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/shell
 add_library(novaray_core STATIC ${NOVA_CORE_SOURCES} ${NOVA_EMBEDDED_SOURCES})
 target_include_directories(novaray_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(novaray_core SYSTEM PRIVATE ${NOVA_STB_INCLUDE})
-target_link_libraries(novaray_core PUBLIC SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
+target_link_libraries(novaray_core PUBLIC nova_sdl2_ttf SDL2::SDL2-static)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/shell/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS NOVA_VERSION="${PROJECT_VERSION}")
 
@@ -98,6 +102,7 @@ add_custom_command(OUTPUT ${NOVA_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NOVA_STAGE}/d ${CMAKE_SOURCE_DIR}/dist
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:novaray> ${NOVA_STAGE}/novaray.exe
+  COMMAND ${CMAKE_STRIP} --strip-debug ${NOVA_STAGE}/novaray.exe
   COMMAND ${CMAKE_COMMAND} -E copy ${NOVA_WAVES} ${NOVA_STAGE}/d/
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/ipagp.ttf ${CMAKE_BINARY_DIR}/LICENSE-IPA-Font.txt ${NOVA_STAGE}/
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/windows/README-Windows.txt ${NOVA_STAGE}/README.txt
@@ -116,9 +121,11 @@ if(EXISTS ${NOVA_GTEST_SOURCE}/CMakeLists.txt)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${NOVA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB_RECURSE NOVA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-  # What tests POSIX-only behaviour of the Linux build (signals, file modes, links, the X
-  # display) stays there; see docs/windows.md.
-  list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX "/tests/platform/(save_kill|sdl_exit)_test\\.cpp$")
+  # What tests POSIX-only behaviour (signals, child processes, file modes and flags) or the SDL
+  # door through the environment (setenv) stays on Linux; the real-window smoke test under Wine
+  # covers the door (docs/windows.md).
+  list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX
+       "/tests/(frontend/save_faults|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|platform_faults)|replay/replay_window)_test\\.cpp$")
   add_executable(novaray_tests ${NOVA_TEST_SOURCES})
   target_include_directories(novaray_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(novaray_tests PRIVATE novaray_sdl gtest gmock gtest_main Threads::Threads)
