@@ -83,14 +83,19 @@ TEST(DeterministicSin, EveryBossSweepIsTheSameOnEveryMachineAndAsTheLibrarySwept
     EXPECT_EQ(differing, 0);
 }
 
-TEST(DeterministicSin, StaysWithinAnUlpOrTwoOfTheLibrarySine) {
+// glibc's sine is within an ulp of the true one, and so is ours: they differ by one ulp at most.
+// Other libraries are no yardstick (Wine's is off by several ulps near the sine's zeros).
+TEST(DeterministicSin, StaysWithinAnUlpOfGlibcsSine) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the accurate sine to compare with is glibc's";
+#endif
     Rng rng;
     rng.Seed(1);
     for (int i = 0; i < 200000; ++i) {
         const double x = (rng.NextUnit() - 0.5) * (i % 2 ? 4000.0 : 3.0);
         const double ours = DeterministicSin(x), library = std::sin(x);
         const double ulp = std::nextafter(std::fabs(library), INFINITY) - std::fabs(library);
-        ASSERT_LE(std::fabs(ours - library), 2 * ulp) << x;
+        ASSERT_LE(std::fabs(ours - library), ulp) << x;
     }
 }
 

@@ -56,7 +56,9 @@ tail -n 3 "$work/unit.log"
 # --- 2. the committed replays ----------------------------------------------------------------------
 for replay in "$root"/tests/replays/*.nrr; do
     name=$(basename "$replay")
+    # (Windows ends its printed lines with CR LF: the lines are compared without it.)
     mine=$(cd "$work" && timeout 120 wine "$win/novaray.exe" --verify "$replay" 2>&1); status=$?
+    mine=${mine//$'\r'/}
     theirs=$("$linux/novaray" --verify "$replay" 2>&1)
     say "$name: $mine"
     [ "$status" = 0 ] && [[ "$mine" == *": match" ]] || fail "$name does not verify under Wine (status $status)"
@@ -78,7 +80,7 @@ made=$(find "$work/random" -name 'random-*.nrr' | wc -l)
 [ "$made" = "$games" ] || { cat "$work"/make-*.log | tail -n 20; fail "$made random replays made, not $games"; }
 verify_all() {  # $1: the command that verifies one file; one line per file, in name order
     find "$work/random" -name 'random-*.nrr' | sort | xargs -P "$jobs" -I{} sh -c \
-        'printf "%s %s\n" "$(basename "$1")" "$($2 --verify "$1" 2>&1)"' _ {} "$1" | sort
+        'printf "%s %s\n" "$(basename "$1")" "$($2 --verify "$1" 2>&1 | tr -d "\r")"' _ {} "$1" | sort
 }
 verify_all "$linux/novaray" >"$work/linux.txt"
 (cd "$work" && verify_all "timeout 120 wine $win/novaray.exe") >"$work/windows.txt"
@@ -168,7 +170,7 @@ print(f"zip: {len(have)} files as expected; x64 GUI program with manifest, versi
       f"{len(exe) // 1024} KB")
 PY
 unpacked=$(ls -d "$work"/unzipped/*/ | head -n 1)
-version=$(cd "$unpacked" && timeout 60 wine ./novaray.exe --version 2>&1)
+version=$(cd "$unpacked" && timeout 60 wine ./novaray.exe --version 2>&1 | tr -d '\r')
 [ "$version" = "NOVA RAY $(sed -nE 's/^project\(novaray VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")" ] ||
     fail "the zip's program says '$version' to --version"
 say "the zip's program starts: $version"
