@@ -5,7 +5,8 @@
 #   3. random replays made by the Linux build, checked by both builds: the same outcome lines;
 #   4. the real window on an Xvfb of its own: the title shows, Esc ends with status 0 and the
 #      settings are saved in d/ beside the program;
-#   5. the zip: what it holds, and that the program in it starts.
+#   5. the zip: what it holds, that the program in it starts, and that without a d/ beside it
+#      the program keeps the player's files in %APPDATA%\novaray.
 # Usage: run-windows-tests.sh BUILD_WIN BUILD_LINUX   (RANDOM_REPLAYS=300; SHOTS=FOLDER keeps the
 # window's pictures, title and play). Skipped, with the reason, where Wine cannot run.
 set -u
@@ -174,4 +175,10 @@ version=$(cd "$unpacked" && timeout 60 wine ./novaray.exe --version 2>&1 | tr -d
 [ "$version" = "NOVA RAY $(sed -nE 's/^project\(novaray VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")" ] ||
     fail "the zip's program says '$version' to --version"
 say "the zip's program starts: $version"
+# Without a d/ beside it to save in, the program keeps the player's files in %APPDATA%\novaray.
+mkdir -p "$work/alone" && cp "$unpacked/novaray.exe" "$work/alone/"
+paths=$(cd "$work/alone" && timeout 60 wine ./novaray.exe --paths 2>&1 | tr -d '\r')
+data=$(sed -n 's/^data folder  //p' <<<"$paths")
+[[ "$data" == *'\AppData\Roaming\novaray  (per user)'* ]] || { echo "$paths"; fail "without d/ the data folder is '$data'"; }
+say "without d/ beside it: $data"
 say "PASSED in $(( $(date +%s) - started )) s (after Wine's start)"
