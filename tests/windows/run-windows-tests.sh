@@ -124,6 +124,10 @@ import -window "$window" "$work/title.png" || fail "cannot take a picture of the
 brightest=$(convert "$work/title.png" -colorspace gray -format '%[fx:maxima]' info:)
 awk -v m="$brightest" 'BEGIN { exit !(m > 0) }' || fail "the game's window is all black"
 say "the window shows a picture (brightest $brightest)"
+# The menu bar across the top (the window under no window manager is its client area alone).
+bar=$(convert "$work/title.png" -crop 1x1+470+5 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+[ "$bar" = "240,240,240" ] || fail "no menu bar at the top of the window (a pixel of it is $bar)"
+say "the menu bar is drawn"
 if [ -n "${SHOTS:-}" ]; then
     # On to the title and into play, for the pictures kept.
     for _ in 1 2 3; do hold z; sleep 1.5; done
