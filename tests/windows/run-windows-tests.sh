@@ -51,7 +51,7 @@ say "unit tests under Wine"
 (cd "$win" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine ./novaray_tests.exe --gtest_brief=1) \
     >"$work/unit.log" 2>&1
 status=$?
-tail -n 3 "$work/unit.log"
+grep -E '^\[  PASSED  \]|^\[==========\]' "$work/unit.log" | tail -n 2
 [ "$status" = 0 ] || { grep -A12 "Failure\|FAILED" "$work/unit.log" | head -n 60; fail "unit tests under Wine (status $status)"; }
 
 # --- 2. the committed replays ----------------------------------------------------------------------
