@@ -35,8 +35,9 @@ include(cmake/EmbedSheets.cmake)
 find_path(NOVA_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # --- the core: everything but main, the SDL door and the browser's --------------------------------
+# (and the ranking submission's libcurl side, which this build does not carry)
 file(GLOB_RECURSE NOVA_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER NOVA_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/shell/main\\.cpp$")
+list(FILTER NOVA_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/shell/main\\.cpp$|/src/shell/submit_curl\\.cpp$")
 add_library(novaray_core STATIC ${NOVA_CORE_SOURCES} ${NOVA_EMBEDDED_SOURCES})
 target_include_directories(novaray_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(novaray_core SYSTEM PRIVATE ${NOVA_STB_INCLUDE})
@@ -124,6 +125,7 @@ if(EXISTS ${NOVA_GTEST_SOURCE}/CMakeLists.txt)
   # What tests POSIX-only behaviour (signals, child processes, file modes and flags) or the SDL
   # door through the environment (setenv) stays on Linux; the real-window smoke test under Wine
   # covers the door (docs/windows.md).
+  list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX "/tests/server/")  # the ranking server is Linux's alone
   list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX
        "/tests/(frontend/save_faults|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|platform_faults)|replay/replay_window)_test\\.cpp$")
   add_executable(novaray_tests ${NOVA_TEST_SOURCES})
