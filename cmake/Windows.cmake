@@ -63,6 +63,7 @@ file(GLOB_RECURSE NOVA_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 list(FILTER NOVA_SDL_SOURCES EXCLUDE REGEX "/imgui_stb\\.cpp$")
 add_library(novaray_sdl STATIC ${NOVA_SDL_SOURCES})
 target_link_libraries(novaray_sdl PUBLIC novaray_core nova_imgui)
+include(cmake/EmbedIcon.cmake OPTIONAL)  # the window's icon, where the SDL side has one built in
 
 # --- the program: a GUI program with its icon, version and manifest --------------------------------
 string(REPLACE "." "," NOVA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
