@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build, tested under Wine (in a Wine prefix of its own inside the build folder):
+# The Windows build, tested under Wine (in a Wine prefix of its own inside the build folder),
+# after the source entries scripts/windows-deps adds (source-twin-test.sh):
 #   1. the cross-built unit tests (novaray_tests.exe);
 #   2. novaray.exe --verify of the committed replays: "match", status 0, the Linux build's line;
 #   3. random replays made by the Linux build, checked by both builds: the same outcome lines;
@@ -20,6 +21,9 @@ jobs=${JOBS:-4}
 say() { echo "windows-test: $*"; }
 fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
 skip() { echo "windows-test: SKIPPED: $*"; exit 0; }
+
+# The source entries the dependency build adds where there are none (no Wine needed).
+bash "$root/tests/windows/source-twin-test.sh" || fail "the deb-src twin"
 
 command -v wine >/dev/null || skip "wine is not installed (scripts/install-deps test installs it)"
 for f in "$win/novaray.exe" "$win/novaray_tests.exe" "$linux/novaray" "$linux/novaray_tests"; do
