@@ -9,7 +9,7 @@ WERROR     := $(if $(filter-out 0 false False FALSE no off,$(CI)),ON,OFF)
 CMAKE_FLAGS ?=
 
 .PHONY: deps deps-play configure build run install uninstall unit asan test bench pacing clean fuzz fuzz-build soak \
-  startup kills ranking-load web web-serve web-test web-figures web-screenshots web-node
+  startup kills ranking-load web web-serve web-test web-figures web-screenshots web-node windows windows-test
 
 # The package check runs again only when the package list changes; a stamp in the build folder
 # remembers that each group is in.
@@ -81,7 +81,7 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target novaray_server_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j $(JOBS) -LE smoke
 
-test: unit asan web-test
+test: unit asan web-test windows-test
 
 # The drawing benchmarks: three runs of five repetitions, with each figure's ratio to one copy.
 bench: build
@@ -160,6 +160,22 @@ web-cost: web web-node
 
 web-screenshots: web build web-node
 	cd tests/web && NOVA_WEB_BUILD=$(abspath $(WEB_BUILD)) node screenshots.js $(abspath docs/screenshots)
+
+# --- the Windows build (MinGW-w64 on libraries cross-built from Debian's source packages) ---
+# `make windows` leaves build-win/novaray.exe and dist/novaray-<version>-windows-x64.zip;
+# `make windows-test` runs the Windows tests under Wine (docs/windows.md).
+WIN_BUILD ?= build-win
+windows: deps
+	@deps=$$(JOBS=$(JOBS) bash scripts/windows-deps $(WIN_BUILD)) && \
+	settings="-S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DNOVA_WIN_DEPS=$$deps -DNOVA_WIN_PREFIX=$$deps/prefix -DNOVA_WERROR=$(WERROR) $(CMAKE_FLAGS)" && \
+	if [ ! -f $(WIN_BUILD)/CMakeCache.txt ] || [ "$$(cat $(WIN_BUILD)/.configured 2>/dev/null)" != "$$settings" ]; then \
+		echo "cmake $$settings"; cmake $$settings && echo "$$settings" > $(WIN_BUILD)/.configured; \
+	fi
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+windows-test: windows build
+	bash tests/windows/run-windows-tests.sh $(WIN_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

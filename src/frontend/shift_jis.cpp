@@ -1,3 +1,4 @@
+#ifndef _WIN32  // Windows has the code page itself: shift_jis_windows.cpp
 #include "frontend/shift_jis.h"
 
 #include <cerrno>
@@ -69,3 +70,4 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 }  // namespace nova
+#endif  // !_WIN32

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/play_frame.h"
 #include "game/shots.h"
+#include "game/sine.h"
 
 namespace nova {
 
@@ -186,7 +187,7 @@ void MoveBoss(Game& g, int slot, const BossRow& boss) {
             if (RandomInt(g, 0, 1) == 1) g.BossAngleStep = -g.BossAngleStep;
         }
     } else if (phase == 1) {
-        const double step = std::sin(g.BossAngle + g.BossAngleStep) - std::sin(g.BossAngle);
+        const double step = DeterministicSin(g.BossAngle + g.BossAngleStep) - DeterministicSin(g.BossAngle);
         e.DX = RoundToInt16(step * boss.Amplitude);
         g.BossAngle += g.BossAngleStep;
         e.X += e.DX;

@@ -1,3 +1,4 @@
+#ifndef _WIN32  // the Windows form of these is files_windows.cpp
 #include "platform/files.h"
 
 #include <cerrno>
@@ -251,28 +252,6 @@ SaveOutcome SaveFile(const std::filesystem::path& path, const std::vector<uint8_
     return skipped(Reason(error != 0 ? error : EIO));
 }
 
-bool IsTemporaryNameOf(const std::string& candidate, const std::string& fileName) {
-    const std::string prefix = TemporaryPrefix(fileName);
-    if (candidate.size() != prefix.size() + TemporarySuffixLength) return false;
-    if (candidate.compare(0, prefix.size(), prefix) != 0) return false;
-    for (std::size_t i = prefix.size(); i < candidate.size(); ++i) {
-        const char c = candidate[i];
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alnum) return false;
-    }
-    return true;
-}
-
-std::string TemporaryFileTarget(const std::string& candidate) {
-    // "." + name + "." + six letters or digits, the name itself not empty.
-    const std::size_t least = 1 + 1 + 1 + TemporarySuffixLength;
-    if (candidate.size() < least || candidate[0] != '.') return {};
-    const std::size_t dot = candidate.size() - TemporarySuffixLength - 1;
-    if (candidate[dot] != '.') return {};
-    const std::string name = candidate.substr(1, dot - 1);
-    return IsTemporaryNameOf(candidate, name) ? name : std::string();
-}
-
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
                               const std::function<bool(const std::string& fileName)>& isOurs) {
     DIR* dir = ::opendir(folder.c_str());
@@ -294,15 +273,6 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
     }
     ::closedir(dir);
     return removed;
-}
-
-int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
-                              const std::vector<std::string>& fileNames) {
-    return RemoveStaleTemporaryFiles(folder, [&fileNames](const std::string& target) {
-        for (const auto& fileName : fileNames)
-            if (target == fileName) return true;
-        return false;
-    });
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, int waitMs) {
@@ -347,3 +317,4 @@ std::filesystem::path MakeOwnTemporaryFolder(const std::string& prefix, std::str
 }
 
 }  // namespace nova
+#endif  // !_WIN32

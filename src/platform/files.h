@@ -76,6 +76,7 @@ public:
 
 private:
     int fd_ = -1;
+    void* handle_ = nullptr;  // Windows: the lock file's handle
     bool held_ = false;
 };
 

@@ -1,10 +1,13 @@
 #include "platform/font.h"
 
 #include <SDL_ttf.h>
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "platform/bitmap_face.h"
 #include "platform/ttf_line.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +57,11 @@ constexpr PackagedFace PackagedFaces[] = {
     {"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf", VlWidthDpi},
 };
 
+#ifdef _WIN32
+// Windows has no fontconfig and no Japanese face of the game's kind to count on: the game's own
+// face travels beside the program.
+constexpr const char* FaceBesideProgram = "ipagp.ttf";
+#else
 bool FontconfigSteered() {
     for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
         if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return true;
@@ -105,10 +113,17 @@ bool FindFace(std::string& file, int& index, unsigned& widthDpi) {
     return false;
 }
 
+#endif  // !_WIN32
+
 // Said once per run: which faces were looked for and where they come from.
 void ReportMissingFont() {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
+#ifdef _WIN32
+    std::fprintf(stderr, "novaray: the font %s was not found beside the program; texts are drawn with the game's "
+                         "own bitmap face.\n", FaceBesideProgram);
+    return;
+#endif
     std::string looked;
     for (const FaceChoice& choice : FaceChoices) looked += std::string(looked.empty() ? "" : ", ") + choice.Pattern;
     std::fprintf(stderr,
@@ -217,6 +232,10 @@ FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
         impl_->file.clear();
         return false;
     };
+#ifdef _WIN32
+    const std::u8string beside = (RunningProgramFolder() / FaceBesideProgram).u8string();
+    take(std::string(beside.begin(), beside.end()), 0, IpaWidthDpi);
+#else
     bool found = false;
     if (!FontconfigSteered()) {
         for (const PackagedFace& face : PackagedFaces) {
@@ -231,6 +250,7 @@ FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
     int index = 0;
     unsigned widthDpi = HeightDpi;
     if (!found && FindFace(file, index, widthDpi)) take(file, index, widthDpi);
+#endif
     if (!Available()) ReportMissingFont();
 }
 

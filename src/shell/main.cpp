@@ -5,12 +5,18 @@
 #include <system_error>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/windows_console.h"
 #include "render/sheets.h"
 #include "replay/replay_commands.h"
 #include "shell/command_line.h"
 #include "shell/submit.h"
 
+#ifdef _WIN32
+#include <SDL_main.h>  // Windows starts the program at SDL's WinMain, which passes the arguments as UTF-8
+#endif
+
 int main(int argc, char** argv) {
+    nova::AttachToStartingConsole();
     nova::ProgramServices desktop;
     desktop.ChoosePaths = nova::ChooseGamePathsForThisProgram;
     desktop.OpenPlatform = [](const nova::GamePaths& paths, bool verbose) -> std::unique_ptr<nova::Platform> {

@@ -212,14 +212,18 @@ TEST_F(DataFileTest, SaveReplacesTheWholeFileAndLeavesNoTemporaryFileBehind) {
     // An old, longer file: the new one must not keep its tail.
     std::vector<uint8_t> old(300, 0x55);
     WriteBytes(ScoreFile(), old);
+#ifndef _WIN32
     ::chmod(ScoreFile().c_str(), 0640);
+#endif
     Start();  // reads garbage: 0x5555 records, names too long, factory stays
     SaveDataFile(g, 0);
     EXPECT_EQ(ReadBytes(ScoreFile()), Hex(FactoryScoreHex));
     EXPECT_EQ(FolderEntries(DataFolder()), std::vector<std::string>{"score.dat"});
+#ifndef _WIN32  // Windows has no permission bits to keep
     struct stat st {};
     ASSERT_EQ(::stat(ScoreFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions are kept
+#endif
 }
 
 TEST_F(DataFileTest, FailedSavesLeaveEverythingAsItWas) {

@@ -36,18 +36,27 @@ struct PathCase {
 
 class PathChoice : public ::testing::TestWithParam<PathCase> {};
 
+// The cases' absolute paths, on this system: Windows counts a path as absolute only with a drive.
+std::string OnThisSystem(const std::string& p) {
+#ifdef _WIN32
+    if (!p.empty() && p[0] == '/') return "C:" + p;
+#endif
+    return p;
+}
+
 TEST_P(PathChoice, PicksTheFoldersAPlayerExpects) {
     const PathCase& c = GetParam();
     FakeDisk disk;
-    for (const char* p : c.folders) disk.Folders.insert(p);
-    for (const char* p : c.files) disk.Files.insert(p);
-    for (const char* p : c.writable) disk.Writable.insert(p);
-    const GamePaths paths = ChooseGamePaths("/game", c.user, disk, "../share/novaray");
-    EXPECT_EQ(paths.DataFolder, fs::path(c.dataFolder));
-    EXPECT_EQ(paths.WaveFolder, fs::path(c.waveFolder));
+    for (const char* p : c.folders) disk.Folders.insert(OnThisSystem(p));
+    for (const char* p : c.files) disk.Files.insert(OnThisSystem(p));
+    for (const char* p : c.writable) disk.Writable.insert(OnThisSystem(p));
+    const UserFolders user{OnThisSystem(c.user.XdgDataHome), OnThisSystem(c.user.Home)};
+    const GamePaths paths = ChooseGamePaths(OnThisSystem("/game"), user, disk, OnThisSystem("../share/novaray"));
+    EXPECT_EQ(paths.DataFolder, fs::path(OnThisSystem(c.dataFolder)));
+    EXPECT_EQ(paths.WaveFolder, fs::path(OnThisSystem(c.waveFolder)));
     EXPECT_EQ(paths.Portable, c.portable);
-    EXPECT_EQ(paths.ProgramFolder, fs::path("/game"));
-    EXPECT_EQ(paths.ReplayFolder(), fs::path(c.dataFolder) / "replays");
+    EXPECT_EQ(paths.ProgramFolder, fs::path(OnThisSystem("/game")));
+    EXPECT_EQ(paths.ReplayFolder(), fs::path(OnThisSystem(c.dataFolder)) / "replays");
 }
 
 const UserFolders Home{"", "/home/ann"};
@@ -128,7 +137,11 @@ TEST(RealFileProbe, AnswersForARealFolder) {
 
 TEST(RunningProgramFolder, IsTheFolderOfThisTestProgram) {
     const fs::path folder = RunningProgramFolder();
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(folder / "novaray_tests.exe")) << folder;
+#else
     EXPECT_TRUE(fs::exists(folder / "novaray_tests")) << folder;
+#endif
 }
 
 }  // namespace

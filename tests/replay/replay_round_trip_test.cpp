@@ -200,7 +200,7 @@ TEST(ReplayRecording, ChangesNothingOfTheGame) {
         if (recorder) recorder->WaitForWrites();
         std::set<std::string> files;
         for (const auto& e : std::filesystem::recursive_directory_iterator(platform.ProgramFolder()))
-            if (e.is_regular_file()) files.insert(std::filesystem::relative(e.path(), platform.ProgramFolder()).string());
+            if (e.is_regular_file()) files.insert(std::filesystem::relative(e.path(), platform.ProgramFolder()).generic_string());
         return std::make_tuple(platform.Now, platform.SoundNumbers(), platform.FramesShown, g->Score, g->RankScore,
                                g->GameMode, files);
     };

@@ -178,10 +178,10 @@ TEST_F(CommandLineRun, InformationOptionsPrintAndExitWithoutOpeningTheWindow) {
     out.str("");
     std::ofstream(folder / "d" / "score.dat") << "x";
     EXPECT_EQ(Run({"--paths"}), exitcode::Ok);
-    const std::string d = (folder / "d").string();
-    EXPECT_NE(out.str().find("ranking      " + d + "/score.dat\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("settings     " + d + "/option.dat  (not written yet)"), std::string::npos);
-    EXPECT_NE(out.str().find("replays      " + d + "/replays"), std::string::npos);
+    const auto d = [this](const char* name) { return (folder / "d" / name).string(); };
+    EXPECT_NE(out.str().find("ranking      " + d("score.dat") + "\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("settings     " + d("option.dat") + "  (not written yet)"), std::string::npos);
+    EXPECT_NE(out.str().find("replays      " + d("replays")), std::string::npos);
     EXPECT_NE(out.str().find("portable"), std::string::npos);
     EXPECT_FALSE(seen.opened);
     EXPECT_EQ(err.str(), "");

@@ -1,8 +1,13 @@
 #include "platform/sdl/sdl_pacing.h"
 
 #include <SDL.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <poll.h>
 #include <time.h>
+#endif
 
 #include <cerrno>
 
@@ -20,6 +25,21 @@ int64_t StartNs() {
     return start;
 }
 
+#ifdef _WIN32
+// Windows sleeps in whole milliseconds of its timer (SDL sets it to 1 ms) and wakes up to a
+// tick late: it sleeps to a little before the deadline, then gives its time slice away until
+// the deadline has passed.
+constexpr int64_t YieldMarginNs = 1'500'000;
+void SleepUntilNs(int64_t at) {
+    for (int64_t left = at - MonotonicNs(); left > 0; left = at - MonotonicNs()) {
+        if (left > YieldMarginNs + NsPerMs) {
+            ::Sleep(static_cast<DWORD>((left - YieldMarginNs) / NsPerMs));
+        } else {
+            ::Sleep(0);
+        }
+    }
+}
+#else
 timespec ToTimespec(int64_t ns) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
@@ -30,6 +50,7 @@ void SleepUntilNs(int64_t at) {
         // interrupted by a signal: the deadline stays where it was
     }
 }
+#endif
 
 bool EventQueued() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
 
@@ -41,17 +62,27 @@ bool EventHeld(const DisplayLink& display) {
 }  // namespace
 
 int64_t MonotonicNs() {
+#ifdef _WIN32
+    static const uint64_t perSecond = SDL_GetPerformanceFrequency();
+    const uint64_t count = SDL_GetPerformanceCounter();
+    return static_cast<int64_t>(count / perSecond * 1'000'000'000 + count % perSecond * 1'000'000'000 / perSecond);
+#else
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#endif
 }
 
 bool NothingSincePump(const DisplayLink& display, int64_t lastPumpNs) {
     if (display.fd < 0 || display.queued == nullptr || lastPumpNs < 0) return false;
     if (MonotonicNs() - lastPumpNs >= NsPerMs) return false;
     if (EventHeld(display)) return false;
+#ifdef _WIN32
+    return false;  // no display socket there
+#else
     pollfd fd{display.fd, POLLIN, 0};
     return poll(&fd, 1, 0) == 0;
+#endif
 }
 
 uint32_t ClockMs() {
@@ -66,6 +97,9 @@ void IdleFor(uint32_t ms, const DisplayLink& display) {
     // beginning of the one `ms` later.
     const int64_t tick = (now - start) / NsPerMs;
     const int64_t wake = start + (tick + static_cast<int64_t>(ms)) * NsPerMs + PastTheTickNs;
+#ifdef _WIN32  // no display socket there: its messages come through SDL's event wait
+    (void)display;
+#else
     if (display.fd >= 0) {
         // Pumped just now: what came before is in SDL's queue or, read along with a reply since,
         // in the display library's; anything later shows on the socket.
@@ -78,6 +112,7 @@ void IdleFor(uint32_t ms, const DisplayLink& display) {
         }
         return;
     }
+#endif
     SDL_PumpEvents();
     if (EventQueued()) return;
     for (int64_t left = wake - MonotonicNs(); left >= CoarseMarginNs + NsPerMs; left = wake - MonotonicNs()) {

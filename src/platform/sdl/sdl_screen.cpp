@@ -80,6 +80,16 @@ void SdlScreen::OpenWindow(int width, int height, Uint32 rendererFlags) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         rendererFlags = SDL_RENDERER_SOFTWARE;
     }
+#ifdef _WIN32
+    // Direct3D 11 before SDL's first choice, Direct3D 9, which now and then left the menu bar's
+    // picture black (seen under Wine); the others remain if it cannot start.
+    for (int i = 0; !named && !software && renderer_ == nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "direct3d11") == 0)
+            renderer_ = SDL_CreateRenderer(window_, i, rendererFlags);
+    }
+    if (renderer_ != nullptr) return;
+#endif
     // No vsync: the frame loop paces itself.
     renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
 }
