@@ -128,7 +128,7 @@ if(EXISTS ${NOVA_GTEST_SOURCE}/CMakeLists.txt)
   # covers the door (docs/windows.md).
   list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX "/tests/server/")  # the ranking server is Linux's alone
   list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX
-       "/tests/(frontend/(save_faults|shared_folder)|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|platform_faults)|replay/(replay_window|replay_side_paths))_test\\.cpp$")
+       "/tests/(frontend/(save_faults|shared_folder)|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|sdl_audio|sdl_icon|platform_faults)|replay/(replay_window|replay_side_paths))_test\\.cpp$")
   add_executable(novaray_tests ${NOVA_TEST_SOURCES})
   target_include_directories(novaray_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(novaray_tests PRIVATE novaray_sdl gtest gmock gtest_main Threads::Threads)
