@@ -251,9 +251,9 @@ void ImGuiLayer::Draw() {
     if (ImDrawData* d = ImGui::GetDrawData(); d != nullptr && d->Valid) ImGui_ImplSDLRenderer_RenderDrawData(d);
 }
 
-void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
-    if (!open_) return;
-    if (stillShown && strip_ != nullptr && !stripStale_ && stripWidth_ == width && stripHeight_ == height) return;
+bool ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
+    if (!open_) return false;
+    if (stillShown && strip_ != nullptr && !stripStale_ && stripWidth_ == width && stripHeight_ == height) return false;
     if (strip_ == nullptr || stripWidth_ != width || stripHeight_ != height) {
         if (strip_ != nullptr) SDL_DestroyTexture(strip_);
         strip_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -262,7 +262,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
         stripStale_ = true;
         if (strip_ == nullptr) {  // no render targets here: draw it each time
             Draw();
-            return;
+            return true;
         }
         SDL_SetTextureBlendMode(strip_, SDL_BLENDMODE_NONE);  // the bar is opaque
     }
@@ -270,7 +270,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
         SDL_Texture* before = SDL_GetRenderTarget(renderer_);
         if (SDL_SetRenderTarget(renderer_, strip_) != 0) {
             Draw();
-            return;
+            return true;
         }
         SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
         SDL_RenderClear(renderer_);
@@ -280,6 +280,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
     }
     const SDL_Rect to{0, 0, width, height};
     SDL_RenderCopy(renderer_, strip_, nullptr, &to);
+    return true;
 }
 
 void ImGuiLayer::LoseDeviceObjects() {

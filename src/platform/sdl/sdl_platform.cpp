@@ -236,17 +236,21 @@ void SdlPlatform::Impl::OpenMenuBar() {
     screen.SetOverlay([this](bool outsideKept) {
         const bool stripWasShown = stripShown;
         stripShown = false;
+        sdl::OverlayDrawn drawn;
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
-            return true;
+            drawn.onPicture = true;
+            return drawn;
         }
-        if (!BarShown()) return false;
+        if (!BarShown()) return drawn;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
         // Above the picture in a window, the bar put there last time is still there.
-        gui.DrawStrip(w, sdl::MenuBar::Height, outsideKept && stripWasShown && !fullScreen);
+        if (gui.DrawStrip(w, sdl::MenuBar::Height, outsideKept && stripWasShown && !fullScreen))
+            drawn.topRows = sdl::MenuBar::Height;
         stripShown = true;
-        return fullScreen;
+        drawn.onPicture = fullScreen;
+        return drawn;
     });
     PlaceScreen();
 }
@@ -640,6 +644,7 @@ FontRasterizer& SdlPlatform::Font() { return impl_->Font(); }
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
 SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }
 int SdlPlatform::FramesPresented() const { return impl_->screen.Presents(); }
+int64_t SdlPlatform::WindowPixelsPut() const { return impl_->screen.PixelsPut(); }
 int SdlPlatform::MenuBarHeight() const { return impl_->gui.IsOpen() ? sdl::MenuBar::Height : 0; }
 bool SdlPlatform::MenuChecked(MenuItem item, int index) const { return impl_->bar.Checked(item, index); }
 bool SdlPlatform::MenuEnabled(MenuItem item) const { return impl_->bar.Enabled(item); }
