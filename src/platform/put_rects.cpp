@@ -19,6 +19,11 @@ void RectsForRowSpans(const std::vector<RowSpan>& spans, int scale, int left, in
         const RowSpan s = spans[static_cast<std::size_t>(y)];
         if (s.X1 <= s.X0) continue;
         const int64_t own = s.X1 - s.X0;
+        if (open && y == y1 && s.X0 == x0 && s.X1 == x1) {  // the next row of the same stretch
+            y1 = y + 1;
+            held += own;
+            continue;
+        }
         if (open) {
             const int nx0 = std::min(x0, s.X0), nx1 = std::max(x1, s.X1);
             const int64_t merged = static_cast<int64_t>(nx1 - nx0) * (y + 1 - y0);

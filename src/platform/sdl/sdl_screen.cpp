@@ -363,9 +363,24 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
                   static_cast<std::ptrdiff_t>(r.X) * 4;
     const uint32_t* from = std::as_const(frame_).Pixels.data();  // read only: the frame's record stays
     putSpans_.assign(static_cast<std::size_t>(frame_.Height), RowSpan{});
+    // Rows changed from end to end at 1x, where the window's rows follow one another as the
+    // frame's do (a window as wide as the picture), go in one copy.
+    const bool rowsFollow = scale == 1 && surface->pitch == w * 4;
+    const int chunks = (w + DrawAccess::ChunkPixels - 1) / DrawAccess::ChunkPixels;
+    const uint32_t allChunks = chunks >= 32 ? ~0u : (1u << chunks) - 1u;
     for (int y = 0; y < frame_.Height; ++y) {
         uint8_t* to = first + static_cast<std::ptrdiff_t>(y) * scale * surface->pitch;
         const uint32_t* row = from + static_cast<std::ptrdiff_t>(y) * w;
+        if (rowsFollow) {
+            int end = y;
+            while (end < frame_.Height && (whole || (changedRows_[static_cast<std::size_t>(end)] & allChunks) == allChunks))
+                putSpans_[static_cast<std::size_t>(end++)] = {0, w};
+            if (end > y) {
+                std::memcpy(to, row, static_cast<std::size_t>(end - y) * static_cast<std::size_t>(w) * 4);
+                y = end - 1;
+                continue;
+            }
+        }
         if (whole) {
             if (scale == 1) std::memcpy(to, row, static_cast<std::size_t>(w) * 4);
             else PutRowStretch(to, surface->pitch, row, 0, w, scale);
