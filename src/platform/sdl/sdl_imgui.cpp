@@ -226,6 +226,12 @@ bool ImGuiLayer::Frame(const std::function<void()>& build) {
     if (!open_) return false;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The renderer's font texture is made (above) from a 32-bit copy of the atlas, which the
+    // atlas would keep for good; its 8-bit pixels stay, should the texture have to be made again.
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexID != nullptr && fonts->TexPixelsRGBA32 != nullptr) {
+        IM_FREE(fonts->TexPixelsRGBA32);
+        fonts->TexPixelsRGBA32 = nullptr;
+    }
     // On X11 the backend reads the pointer's global position, which moves made by other
     // programs (a test's xdotool) do not update; the window's own record of it is right.
     ImGuiIO& io = ImGui::GetIO();
