@@ -213,6 +213,14 @@ std::vector<double> CpuPerWall(const std::vector<pid_t>& pids, double seconds, c
     return out;
 }
 
+// A request about a window that has gone (a program replaced its window) is not a reason to
+// end the measurement, as Xlib's own handler would: it is noted, and the window looked up again.
+bool xRequestFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+    xRequestFailed = true;
+    return 0;
+}
+
 // The keyboard of one X server, played through XTest (libXtst, loaded here: xdotool's own
 // library, so no development package is needed). The keys go to the one window on the
 // server that is viewable, given the focus first; nothing moves the pointer, which would wake
@@ -236,6 +244,7 @@ public:
     bool Usable() const { return dpy_ != nullptr && fake_ != nullptr; }
     void Focus() {
         if (dpy_ == nullptr) return;
+        window_ = 0;
         Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
         unsigned n = 0;
         if (XQueryTree(dpy_, root, &root, &parent, &children, &n) == 0) return;
@@ -256,7 +265,12 @@ public:
     // ends. The picture is at a whole scale at the window's bottom left (under the menu bar of
     // the game's window). Two pixels read back: the same small cost on every server.
     bool InPlay() {
-        if (dpy_ == nullptr || window_ == 0) return false;
+        if (dpy_ == nullptr) return false;
+        if (xRequestFailed || window_ == 0) {
+            xRequestFailed = false;
+            Focus();
+            if (window_ == 0) return false;
+        }
         const int scale = std::max(1, width_ / 480);
         const int top = height_ >= 499 * scale ? height_ - 499 * scale : 0;
         auto white = [&](int x) {
@@ -314,6 +328,7 @@ std::string GameCopy(const std::string& game, const std::string& folder) {
 
 struct Figures {
     double firstFrameMs = 0, rssMb = 0, titleCpu = 0, playCpu = 0, titleServer = 0, playServer = 0;
+    double playShare = 0;  // of the pilot's looks in play, those that found the play screen
     int threads = 0;
     bool ok = false;
 };
@@ -334,6 +349,7 @@ void MeasureTogether(const std::vector<const Program*>& programs, double seconds
         }
         runs.push_back(std::make_unique<Running>(*p, logs + "/" + p->name + ".log", servers.back()->Name()));
     }
+    XSetErrorHandler(NoteXError);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i]->FirstFrameMs(20000)) {
             std::fprintf(stderr, "startup: %s showed no frame (see %s/%s.log)\n", programs[i]->name.c_str(),
@@ -363,12 +379,20 @@ void MeasureTogether(const std::vector<const Program*>& programs, double seconds
     const double playStart = MonotonicMs();
     // Each server is asked whether its window shows play five times a second.
     std::vector<bool> inPlay(n, true);
+    std::vector<int> seen(n, 0);
+    int looks = 0;
     double lastLook = 0;
     const std::vector<double> play = CpuPerWall(pids, seconds, [&](double now) {
         const bool look = now - lastLook >= 200;
-        if (look) lastLook = now;
+        if (look) {
+            lastLook = now;
+            ++looks;
+        }
         for (std::size_t i = 0; i < n; ++i) {
-            if (look) inPlay[i] = keyboards[i]->InPlay();
+            if (look) {
+                inPlay[i] = keyboards[i]->InPlay();
+                seen[i] += inPlay[i] ? 1 : 0;
+            }
             keyboards[i]->Set(pilot::At(static_cast<uint32_t>(now - playStart), inPlay[i]));
         }
     });
@@ -378,6 +402,7 @@ void MeasureTogether(const std::vector<const Program*>& programs, double seconds
         out[i]->playCpu = play[i];
         out[i]->titleServer = title[n + i];
         out[i]->playServer = play[n + i];
+        out[i]->playShare = looks > 0 ? static_cast<double>(seen[i]) / looks : 0;
         out[i]->ok = runs[i]->Alive();
     }
     keyboards.clear();
@@ -484,6 +509,7 @@ int main(int argc, char** argv) {
     line("its X server's CPU/wall, title", &Figures::titleServer, "%13.4f");
     line("CPU/wall in play", &Figures::playCpu, "%13.4f");
     line("its X server's CPU/wall, play", &Figures::playServer, "%13.4f");
+    line("share of the pilot's looks in play", &Figures::playShare, "%13.2f");
 
     bool met = true;
     for (int k : columns) met = met && figures[k].ok;
