@@ -291,6 +291,7 @@ bool SdlScreen::Present() {
         }
         overlayOnPicture_ = overlay_ && overlay_(false).onPicture;
         PutWholeWindow();
+        directClean_ = false;  // the renderer painted the window's pixels: put whole next time
         return true;
     }
     // The black around the picture stays as it was painted until the window's pixels are made
@@ -363,6 +364,9 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
                   static_cast<std::ptrdiff_t>(r.X) * 4;
     const uint32_t* from = std::as_const(frame_).Pixels.data();  // read only: the frame's record stays
     putSpans_.assign(static_cast<std::size_t>(frame_.Height), RowSpan{});
+    // What the window's pixels show now, pixel for pixel, where nothing else was drawn since.
+    const bool shownKnown = scale > 1 && !whole && shown_.Width == w && shown_.Height == frame_.Height;
+    const uint32_t* shown = shownKnown ? std::as_const(shown_).Pixels.data() : nullptr;
     // Rows changed from end to end at 1x, where the window's rows follow one another as the
     // frame's do (a window as wide as the picture), go in one copy.
     const bool rowsFollow = scale == 1 && surface->pitch == w * 4;
@@ -387,6 +391,7 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
             continue;
         }
         RowSpan& span = putSpans_[static_cast<std::size_t>(y)];
+        const uint32_t* shownRow = shown != nullptr ? shown + static_cast<std::ptrdiff_t>(y) * w : nullptr;
         uint32_t bits = changedRows_[static_cast<std::size_t>(y)];
         while (bits != 0) {
             const int c = std::countr_zero(bits);
@@ -395,9 +400,24 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
             const int x0 = c * DrawAccess::ChunkPixels;
             const int x1 = std::min((c + n) * DrawAccess::ChunkPixels, w);
             if (x0 >= x1) continue;
-            PutRowStretch(to, surface->pitch, row, x0, x1, scale);
-            if (span.X1 <= span.X0) span.X0 = x0;
-            span.X1 = x1;
+            if (shownRow == nullptr) {
+                PutRowStretch(to, surface->pitch, row, x0, x1, scale);
+                if (span.X1 <= span.X0) span.X0 = x0;
+                span.X1 = x1;
+                continue;
+            }
+            // Scaled, a chunk is several cache lines of the window's pixels per row: only the
+            // pixels that differ from the frame the window shows are put.
+            for (int x = x0; x < x1;) {
+                while (x < x1 && row[x] == shownRow[x]) ++x;
+                if (x == x1) break;
+                int end = x + 1;
+                while (end < x1 && row[end] != shownRow[end]) ++end;
+                PutRowStretch(to, surface->pitch, row, x, end, scale);
+                if (span.X1 <= span.X0 || x < span.X0) span.X0 = x;
+                span.X1 = std::max(span.X1, end);
+                x = end;
+            }
         }
     }
     FinishPutting();
@@ -406,6 +426,7 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
     else RectsForRowSpans(putSpans_, scale, r.X, r.Y, putRects_);
     changedRows_.assign(static_cast<std::size_t>(frame_.Height), 0);
     changedAll_ = false;
+    shown_ = frame_;  // shares the pixels
 }
 
 bool SdlScreen::ReadPixels(Image& out) {

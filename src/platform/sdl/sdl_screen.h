@@ -112,6 +112,8 @@ private:
     // record (render/damage.h), or everywhere.
     std::vector<uint32_t> changedRows_;
     bool changedAll_ = true;
+    // The frame the window's pixels show (where no overlay drew since): the last one put there.
+    Image shown_;
     std::vector<RowSpan> putSpans_;  // per frame row: the stretch put into the window's pixels
     std::vector<PutRect> putRects_;  // window pixels changed by the frame this present
     std::vector<SDL_Rect> sdlRects_;
