@@ -318,6 +318,32 @@ TEST_F(SdlPlatformTest, AtEveryScaleOnlyTheChangedRowsAreScaledAndPutAndThePictu
     }
 }
 
+// A change of the bar hands on the bar's rows alone, and the display losing the window's
+// picture (exposed) gets all of it again; neither clears or repaints the picture.
+TEST_F(SdlPlatformTest, TheBarAloneIsPutWhenItChangesAndAnExposedWindowIsPutWhole) {
+    OpenWindow();
+    const int bar = platform->MenuBarHeight();
+    platform->SetMenuEnabled(MenuItem::RSET, false);
+    platform->ProcessMessages();
+    platform->SetMenuEnabled(MenuItem::RSET, true);  // RSET enabled: the bar looks different
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->WindowPixelsPut(), int64_t{480} * bar);
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, bar) & 0xFFFFFF, 0xFF0000u) << "the picture is still there";
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(platform->Window());
+    SDL_PushEvent(&exposed);
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->WindowPixelsPut(), int64_t{480} * (bar + 499));
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, bar) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(475, bar / 2) & 0xFFFFFF, 0xF0F0F0u);
+}
+
 // The dummy desktop (1024x768) holds no window bigger than 1x: every preset gives way to 1x, and
 // the game's request stays 480x499 below the bar however the window was sized before.
 TEST_F(SdlPlatformTest, APresetTooBigForTheDesktopOpensTheWindowAt1x) {

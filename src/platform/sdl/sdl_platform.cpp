@@ -239,7 +239,7 @@ void SdlPlatform::Impl::OpenMenuBar() {
         sdl::OverlayDrawn drawn;
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
-            drawn.onPicture = true;
+            drawn.onPicture = drawn.beyondPicture = true;
             return drawn;
         }
         if (!BarShown()) return drawn;
@@ -334,8 +334,10 @@ void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (gui.Feed(e)) guiInput = true;  // the pointer left or came back: no highlight
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    screen.Expose();
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -385,7 +387,7 @@ void SdlPlatform::Impl::Settle(int minFrames) {
     if (!gui.IsOpen() || (!BarShown() && dialog == nullptr)) return;
     for (int i = 0; i < MaxSettleFrames; ++i) {
         const bool changed = GuiFrame();
-        if (changed) screen.Invalidate();
+        if (changed) screen.Redraw();
         if (i + 1 >= minFrames && !changed && !gui.MouseHeld()) break;
     }
 }
@@ -431,7 +433,7 @@ bool SdlPlatform::Impl::WaitModal(bool& closeAsked) {
                 break;
             case ModalEvent::Input:
                 input = true;
-                if (IsPress(e) && GuiFrame()) screen.Invalidate();
+                if (IsPress(e) && GuiFrame()) screen.Redraw();
                 break;
             case ModalEvent::Other:
                 break;

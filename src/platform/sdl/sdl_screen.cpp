@@ -290,13 +290,15 @@ bool SdlScreen::Present() {
             if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         }
         overlayOnPicture_ = overlay_ && overlay_(false).onPicture;
+        overlayBeyond_ = false;
+        exposed_ = false;
         PutWholeWindow();
         directClean_ = false;  // the renderer painted the window's pixels: put whole next time
         return true;
     }
     // The black around the picture stays as it was painted until the window's pixels are made
     // anew (a new size, a new layout, a new scale).
-    const bool fresh = surface != directSurface_ || !directClean_ || scale != directScale_;
+    const bool fresh = surface != directSurface_ || !directClean_ || scale != directScale_ || overlayBeyond_;
     const bool outsideKept = !fresh && !overlayOnPicture_;
     if (fresh) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -309,7 +311,9 @@ bool SdlScreen::Present() {
     CopyFrameInto(surface, fresh || overlayOnPicture_, scale);
     const OverlayDrawn drawn = overlay_ ? overlay_(outsideKept) : OverlayDrawn{};
     overlayOnPicture_ = drawn.onPicture;
-    if (fresh || drawn.onPicture) {
+    overlayBeyond_ = drawn.beyondPicture;
+    if (fresh || drawn.onPicture || exposed_) {
+        exposed_ = false;
         PutWholeWindow();
         return true;
     }

@@ -19,6 +19,7 @@ namespace nova::sdl {
 // What an overlay (the menu bar, a menu, a dialog) drew over the window's pixels.
 struct OverlayDrawn {
     bool onPicture = false;  // over the picture: it has to be put back whole at the next present
+    bool beyondPicture = false;  // a menu or dialog, which may reach past it: all painted anew then
     int topRows = 0;         // rows at the top of the window drawn anew (the bar above the picture)
 };
 
@@ -39,11 +40,18 @@ public:
 
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
-    // Exposed, resized, shown: paint again, the black around the picture too.
+    // Resized, shown, a new layout: paint again, the black around the picture too.
     void Invalidate() {
         repaint_ = true;
         directClean_ = false;
     }
+    // The display lost what the window showed (exposed): hand it all the window's pixels again.
+    void Expose() {
+        repaint_ = true;
+        exposed_ = true;
+    }
+    // The overlay looks different: present again; only what it drew is put anew.
+    void Redraw() { repaint_ = true; }
     // Drawn over the picture at every present (the menu bar and dialogs); says what it drew.
     // It is told whether the window's pixels outside the picture are as the last present left
     // them (the frame went straight into them, over nothing the overlay drew): what it drew
@@ -100,6 +108,8 @@ private:
     bool directClean_ = false;
     int directScale_ = 1;  // the picture's scale in those pixels
     bool overlayOnPicture_ = false;  // the last present drew a menu, a dialog or the bar on it
+    bool overlayBeyond_ = false;     // ... a menu or a dialog, maybe past the picture's edges
+    bool exposed_ = false;
     // pixels: the game's client area, where MSCREEN sits in it, and the rows above it (the bar)
     int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
