@@ -410,18 +410,16 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
                 span.X1 = x1;
                 continue;
             }
-            // Scaled, a chunk is several cache lines of the window's pixels per row: only the
-            // pixels that differ from the frame the window shows are put.
-            for (int x = x0; x < x1;) {
-                while (x < x1 && row[x] == shownRow[x]) ++x;
-                if (x == x1) break;
-                int end = x + 1;
-                while (end < x1 && row[end] != shownRow[end]) ++end;
-                PutRowStretch(to, surface->pitch, row, x, end, scale);
-                if (span.X1 <= span.X0 || x < span.X0) span.X0 = x;
-                span.X1 = std::max(span.X1, end);
-                x = end;
-            }
+            // Scaled, a chunk is several cache lines of the window's pixels per row: the
+            // stretch is trimmed at both ends to the pixels that differ from the frame the
+            // window shows (a star's chunk to the star), and put in one piece.
+            int from = x0, to1 = x1;
+            while (from < to1 && row[from] == shownRow[from]) ++from;
+            while (to1 > from && row[to1 - 1] == shownRow[to1 - 1]) --to1;
+            if (from == to1) continue;
+            PutRowStretch(to, surface->pitch, row, from, to1, scale);
+            if (span.X1 <= span.X0 || from < span.X0) span.X0 = from;
+            span.X1 = std::max(span.X1, to1);
         }
     }
     FinishPutting();
