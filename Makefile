@@ -91,7 +91,7 @@ bench: build
 # (about two minutes; STARTUP_ARGS="--seconds 5 --opengl" for a shorter run with OpenGL too).
 startup: build
 	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference \
-	  $(BUILD)/sdl_floor $(STARTUP_ARGS)
+	  $(BUILD)/sdl_floor $(BUILD)/x11_changed_rows $(STARTUP_ARGS)
 
 # The kill trials: saves and replay writes killed with SIGKILL at random moments; each prints its figures.
 kills: build

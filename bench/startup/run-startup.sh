@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the start-up and memory measurement on an Xvfb of its own (never on the desktop: the
-# game's window is sent keys). The screen is wide enough that the game's window, centred, and
-# the reference's, at the top left, do not overlap while both run.
-# Usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [sdl_floor] [options]
+# game's window is sent keys), where the programs are started in turn; for the figures that
+# follow the tool starts one Xvfb of its own per program.
+# Usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [sdl_floor [x11_changed_rows]] [options]
 set -u
-tool=${1:?usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [sdl_floor] [options]}
+tool=${1:?usage: run-startup.sh <novaray_startup> <novaray> <x11_reference> [sdl_floor [x11_changed_rows]] [options]}
 shift
 command -v Xvfb >/dev/null || { echo "startup: Xvfb is not installed" >&2; exit 77; }
 command -v xdotool >/dev/null || { echo "startup: xdotool is not installed" >&2; exit 77; }

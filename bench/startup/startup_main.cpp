@@ -1,17 +1,24 @@
-// Start-up, memory and processor time of the game against the plain X11 reference program,
-// measured side by side on one X display (run-startup.sh gives it an Xvfb of its own):
-//   - process start to first frame shown (median of several starts): each program says on
-//     stderr when its first picture reached the display, on the monotonic clock read here just
-//     before the process is started;
-//   - resident memory and threads on the title (the reference: once it is running);
-//   - processor time per wall time over a stretch on the title and another in play (Z sent to
-//     the game's window with xdotool), all threads counted, to the nanosecond.
-// The starts take turns, game and reference; for memory and processor time the two run at the
-// same time, in windows that do not overlap, over the same stretches of time.
-// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor]
-// With sdl_floor (bench/startup/sdl_floor.cpp), a bare SDL2 window doing the reference's work is
-// measured too, beside a run of the reference of its own: the floor of the game's libraries.
+// Start-up, memory and processor time of the game against plain X11 programs, measured side by
+// side (run-startup.sh gives the starts an Xvfb of their own):
+//   - process start to first frame shown (median of several starts, the programs in turn): each
+//     program says on stderr when its first picture reached the display, on the monotonic clock
+//     read here just before the process is started;
+//   - then every program at once, each on an Xvfb of its own started here, so that each X
+//     server's processor time is that program's alone: the game at 1x, 2x and 3x, the
+//     changed-rows reference (bench/startup/x11_changed_rows.cpp: the game's own frames, only
+//     their changed rows put, the true floor), the whole-picture reference
+//     (x11_reference.cpp) and, when given, the bare SDL2 window (sdl_floor.cpp). Resident
+//     memory and threads on the title; processor time per wall time of each program and of its
+//     X server over a stretch on the title and another in play, all threads counted, to the
+//     nanosecond. In play a scripted pilot (pilot.h) moves and fires through XTest on every
+//     server alike; the changed-rows reference plays the same pilot's game, recorded.
+// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor
+//        [x11_changed_rows]]
 // Exits 1 when a figure misses its target.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -23,13 +30,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pilot.h"
+
 namespace {
+
+namespace fs = std::filesystem;
 
 double MonotonicMs() {
     timespec t{};
@@ -44,25 +56,34 @@ void SleepMs(double ms) {
 
 struct Program {
     std::string name, path;
-    std::vector<std::string> env;  // NAME=value added to the environment
+    std::vector<std::string> env;   // NAME=value added to the environment
+    std::vector<std::string> args;  // after the program's name
     bool isGame = false;
+    bool recordsPlay = false;       // the changed-rows reference: SIGUSR1 starts its play
 };
 
 // One started program, its output going to a file of its own.
 class Running {
 public:
-    Running(const Program& p, const std::string& log) : log_(log) {
+    Running(const Program& p, const std::string& log, const std::string& display = {}) : log_(log) {
         std::remove(log.c_str());  // a line left from an earlier start must not count
+        std::vector<std::string> env = p.env;
+        if (!display.empty()) env.push_back("DISPLAY=" + display);
+        std::vector<char*> argv{const_cast<char*>(p.path.c_str())};
+        for (const std::string& a : p.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         startMs_ = MonotonicMs();
         pid_ = fork();
         if (pid_ == 0) {
             if (!freopen(log.c_str(), "w", stderr) || !freopen(log.c_str(), "a", stdout)) _exit(126);
-            for (const std::string& e : p.env) putenv(const_cast<char*>(e.c_str()));
-            execl(p.path.c_str(), p.path.c_str(), static_cast<char*>(nullptr));
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            execv(p.path.c_str(), argv.data());
             _exit(127);
         }
     }
     ~Running() { Stop(); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
     pid_t Pid() const { return pid_; }
     bool Alive() const { return pid_ > 0 && kill(pid_, 0) == 0 && !reaped_; }
     void Stop() {
@@ -97,6 +118,44 @@ private:
     bool reaped_ = false;
 };
 
+// An Xvfb of the tool's own, wide and tall enough for the game's window at 3x; it says which
+// display it took (-displayfd). Killed with the object.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    pid_t Pid() const { return pid_; }
+    const std::string& Name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 std::string StatusField(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
@@ -108,11 +167,11 @@ std::string StatusField(pid_t pid, const std::string& field) {
 // kernel keeps scheduler figures (the clock ticks of /proc/<pid>/stat are 10 ms each, a tenth
 // of the reference's whole time on the title).
 double CpuSeconds(pid_t pid) {
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ec;
     double ns = 0;
     bool any = false;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    for (const auto& task : fs::directory_iterator(tasks, ec)) {
         std::ifstream in(task.path() / "schedstat");
         unsigned long long onCpu = 0;
         if (in >> onCpu) {
@@ -135,80 +194,219 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// CPU/wall of each process over one and the same stretch of time.
-std::vector<double> CpuPerWall(const std::vector<pid_t>& pids, double seconds) {
+// CPU/wall of each process over one and the same stretch of time; `during` runs every 20 ms.
+std::vector<double> CpuPerWall(const std::vector<pid_t>& pids, double seconds, const std::function<void(double)>& during = {}) {
     std::vector<double> cpu0;
     for (pid_t pid : pids) cpu0.push_back(CpuSeconds(pid));
     const double wall0 = MonotonicMs();
-    SleepMs(seconds * 1000);
+    if (during) {
+        while (MonotonicMs() - wall0 < seconds * 1000) {
+            during(MonotonicMs());
+            SleepMs(20);
+        }
+    } else {
+        SleepMs(seconds * 1000);
+    }
     const double wall = (MonotonicMs() - wall0) / 1000;
     std::vector<double> out;
     for (std::size_t i = 0; i < pids.size(); ++i) out.push_back((CpuSeconds(pids[i]) - cpu0[i]) / wall);
     return out;
 }
 
-bool PressZ(pid_t pid) {
-    const std::string find = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null | head -n 1";
-    FILE* out = popen(find.c_str(), "r");
-    if (out == nullptr) return false;
-    char window[64] = {};
-    const bool found = std::fgets(window, sizeof window, out) != nullptr;
-    pclose(out);
-    if (!found) return false;
-    window[std::strcspn(window, "\n")] = 0;
-    const std::string press = std::string("xdotool windowfocus ") + window +
-                              " 2>/dev/null; xdotool keydown z; sleep 0.1; xdotool keyup z";
-    return std::system(press.c_str()) == 0;
+// A request about a window that has gone (a program replaced its window) is not a reason to
+// end the measurement, as Xlib's own handler would: it is noted, and the window looked up again.
+bool xRequestFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+    xRequestFailed = true;
+    return 0;
+}
+
+// The keyboard of one X server, played through XTest (libXtst, loaded here: xdotool's own
+// library, so no development package is needed). The keys go to the one window on the
+// server that is viewable, given the focus first; nothing moves the pointer, which would wake
+// the game's menu bar.
+class Keyboard {
+public:
+    explicit Keyboard(const std::string& display) {
+        dpy_ = XOpenDisplay(display.c_str());
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (xtst_ != nullptr) fake_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    }
+    ~Keyboard() {
+        if (dpy_ != nullptr) {
+            Set({});
+            XCloseDisplay(dpy_);
+        }
+        if (xtst_ != nullptr) dlclose(xtst_);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+    bool Usable() const { return dpy_ != nullptr && fake_ != nullptr; }
+    void Focus() {
+        if (dpy_ == nullptr) return;
+        window_ = 0;
+        Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(dpy_, root, &root, &parent, &children, &n) == 0) return;
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(dpy_, children[i], &a) != 0 && a.map_state == IsViewable) {
+                if (fake_ != nullptr) XSetInputFocus(dpy_, children[i], RevertToParent, CurrentTime);
+                window_ = children[i];
+                width_ = a.width;
+                height_ = a.height;
+                break;
+            }
+        }
+        if (children != nullptr) XFree(children);
+        XSync(dpy_, False);
+    }
+    // True while the window shows the play screen: the charge gauge's outline is white at both
+    // ends. The picture is at a whole scale at the window's bottom left (under the menu bar of
+    // the game's window). Two pixels read back: the same small cost on every server.
+    bool InPlay() {
+        if (dpy_ == nullptr) return false;
+        if (xRequestFailed || window_ == 0) {
+            xRequestFailed = false;
+            Focus();
+            if (window_ == 0) return false;
+        }
+        const int scale = std::max(1, width_ / 480);
+        const int top = height_ >= 499 * scale ? height_ - 499 * scale : 0;
+        auto white = [&](int x) {
+            XImage* pixel = XGetImage(dpy_, window_, x * scale, top + pilot::GaugeMiddleY * scale, 1, 1, AllPlanes, ZPixmap);
+            if (pixel == nullptr) return false;
+            const bool isWhite = (XGetPixel(pixel, 0, 0) & 0xFFFFFFu) == 0xFFFFFFu;
+            XDestroyImage(pixel);
+            return isWhite;
+        };
+        return white(pilot::GaugeLeftX) && white(pilot::GaugeRightX);
+    }
+    // Presses and releases only what differs from the keys held now.
+    void Set(const pilot::Keys& k) {
+        if (!Usable() || k == held_) return;
+        Key(XK_Left, held_.left, k.left);
+        Key(XK_Right, held_.right, k.right);
+        Key(XK_z, held_.shot, k.shot);
+        held_ = k;
+        XFlush(dpy_);
+    }
+    void Tap(KeySym key) {
+        if (!Usable()) return;
+        Key(key, false, true);
+        XSync(dpy_, False);
+        SleepMs(100);  // a press shorter than a pass may fall between two looks
+        Key(key, true, false);
+        XSync(dpy_, False);
+    }
+
+private:
+    using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+    void Key(KeySym key, bool was, bool now) {
+        if (was == now) return;
+        fake_(dpy_, XKeysymToKeycode(dpy_, key), now ? True : False, 0);
+    }
+    Display* dpy_ = nullptr;
+    Window window_ = 0;
+    int width_ = 0, height_ = 0;
+    void* xtst_ = nullptr;
+    FakeKey fake_ = nullptr;
+    pilot::Keys held_;
+};
+
+// A folder of its own for one game: a copy of the program with the wave files beside it, so
+// that games running at once never share (or change) the player's data files.
+std::string GameCopy(const std::string& game, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / "d", ec);
+    const fs::path copy = fs::path(folder) / "novaray";
+    fs::copy_file(game, copy, fs::copy_options::overwrite_existing, ec);
+    for (const auto& f : fs::directory_iterator(fs::path(game).parent_path() / "d", ec))
+        if (f.path().extension() == ".wav") fs::create_symlink(fs::absolute(f.path()), fs::path(folder) / "d" / f.path().filename(), ec);
+    return copy.string();
 }
 
 struct Figures {
-    double firstFrameMs = 0, rssMb = 0, titleCpu = 0, playCpu = 0;
+    double firstFrameMs = 0, rssMb = 0, titleCpu = 0, playCpu = 0, titleServer = 0, playServer = 0;
+    double playShare = 0;  // of the pilot's looks in play, those that found the play screen
     int threads = 0;
     bool ok = false;
 };
 
-// The median time to the first frame over `starts` starts; 0 when no start showed one.
-double FirstFrameMs(const Program& p, int starts, const std::string& logs) {
-    std::vector<double> firsts;
-    for (int i = 0; i < starts; ++i) {
-        Running run(p, logs + "/" + p.name + "-start.log");
-        if (auto ms = run.FirstFrameMs(20000)) firsts.push_back(*ms);
-    }
-    if (firsts.empty()) {
-        std::fprintf(stderr, "startup: %s never showed a frame (see %s/%s-start.log)\n", p.name.c_str(),
-                     logs.c_str(), p.name.c_str());
-        return 0;
-    }
-    std::sort(firsts.begin(), firsts.end());
-    return firsts[firsts.size() / 2];
-}
-
-// Memory, threads and processor time of programs running at the same time, so that the
-// machine's drift touches them alike: on the title, then (Z pressed in each game) in play.
+// Every program at once, each on an X server of its own, so that the machine's drift touches
+// them alike and each server's time is its program's: on the title, then in play.
 void MeasureTogether(const std::vector<const Program*>& programs, double seconds, const std::string& logs,
                      std::vector<Figures*> out) {
+    std::vector<std::unique_ptr<XServer>> servers;
     std::vector<std::unique_ptr<Running>> runs;
+    std::vector<std::unique_ptr<Keyboard>> keyboards;
     std::vector<pid_t> pids;
-    for (const Program* p : programs) runs.push_back(std::make_unique<Running>(*p, logs + "/" + p->name + ".log"));
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!runs[i]->FirstFrameMs(20000)) return;
-        pids.push_back(runs[i]->Pid());
+    for (const Program* p : programs) {
+        servers.push_back(std::make_unique<XServer>());
+        if (servers.back()->Name().empty()) {
+            std::fprintf(stderr, "startup: an Xvfb of the tool's own could not start\n");
+            return;
+        }
+        runs.push_back(std::make_unique<Running>(*p, logs + "/" + p->name + ".log", servers.back()->Name()));
     }
-    SleepMs(7000);  // the game's opening lasts about five seconds before the title
+    XSetErrorHandler(NoteXError);
     for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i]->FirstFrameMs(20000)) {
+            std::fprintf(stderr, "startup: %s showed no frame (see %s/%s.log)\n", programs[i]->name.c_str(),
+                         logs.c_str(), programs[i]->name.c_str());
+            return;
+        }
+        keyboards.push_back(std::make_unique<Keyboard>(servers[i]->Name()));
+    }
+    for (const auto& r : runs) pids.push_back(r->Pid());
+    for (const auto& s : servers) pids.push_back(s->Pid());
+    const std::size_t n = runs.size();
+    SleepMs(7000);  // the game's opening lasts about five seconds before the title
+    for (std::size_t i = 0; i < n; ++i) {
         out[i]->rssMb = std::atof(StatusField(pids[i], "VmRSS").c_str()) / 1024.0;
         out[i]->threads = std::atoi(StatusField(pids[i], "Threads").c_str());
     }
     const std::vector<double> title = CpuPerWall(pids, seconds);
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        if (programs[i]->isGame && !PressZ(pids[i])) std::fprintf(stderr, "startup: could not press Z in the game's window\n");
+    for (std::size_t i = 0; i < n; ++i) {
+        keyboards[i]->Focus();
+        if (programs[i]->isGame) {
+            if (!keyboards[i]->Usable()) std::fprintf(stderr, "startup: no XTest: the games cannot be flown\n");
+            keyboards[i]->Tap(XK_z);  // START
+        }
+        if (programs[i]->recordsPlay) kill(pids[i], SIGUSR1);
+    }
     SleepMs(500);
-    const std::vector<double> play = CpuPerWall(pids, seconds);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    const double playStart = MonotonicMs();
+    // Each server is asked whether its window shows play five times a second.
+    std::vector<bool> inPlay(n, true);
+    std::vector<int> seen(n, 0);
+    int looks = 0;
+    double lastLook = 0;
+    const std::vector<double> play = CpuPerWall(pids, seconds, [&](double now) {
+        const bool look = now - lastLook >= 200;
+        if (look) {
+            lastLook = now;
+            ++looks;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (look) {
+                inPlay[i] = keyboards[i]->InPlay();
+                seen[i] += inPlay[i] ? 1 : 0;
+            }
+            keyboards[i]->Set(pilot::At(static_cast<uint32_t>(now - playStart), inPlay[i]));
+        }
+    });
+    for (auto& kb : keyboards) kb->Set({});
+    for (std::size_t i = 0; i < n; ++i) {
         out[i]->titleCpu = title[i];
         out[i]->playCpu = play[i];
-        out[i]->ok = out[i]->firstFrameMs > 0 && runs[i]->Alive();
+        out[i]->titleServer = title[n + i];
+        out[i]->playServer = play[n + i];
+        out[i]->playShare = looks > 0 ? static_cast<double>(seen[i]) / looks : 0;
+        out[i]->ok = runs[i]->Alive();
     }
+    keyboards.clear();
+    runs.clear();  // the programs end before their servers
 }
 
 }  // namespace
@@ -225,83 +423,121 @@ int main(int argc, char** argv) {
         else if (a == "--opengl") opengl = true;
         else paths.push_back(a);
     }
-    if (paths.size() != 2 && paths.size() != 3) {
-        std::fprintf(stderr,
-                     "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor]\n");
+    if (paths.size() < 2 || paths.size() > 4) {
+        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> "
+                             "[sdl_floor [x11_changed_rows]]\n");
         return 2;
     }
-    const bool floor = paths.size() == 3;
     char logs[] = "/tmp/novaray-startup.XXXXXX";
     if (mkdtemp(logs) == nullptr) return 1;
     // The game starts as a player starts it (its sound too, where there is a sound card).
     const std::vector<std::string> gameEnv = {"NOVA_VERBOSE=1"};
-    std::vector<Program> programs = {{"game", paths[0], gameEnv, true}, {"reference", paths[1], {}, false}};
-    if (floor) programs.push_back({"bare-sdl2", paths[2], {}, false});
-    const std::size_t floorAt = floor ? 2 : 0, openglAt = programs.size();
+    enum { Game1, Reference, Floor, ChangedRows, Game2, Game3, GameGl, Count };
+    std::vector<Program> programs(Count);
+    std::vector<bool> have(Count, false);
+    const std::string logsDir = logs;
+    auto game = [&](int at, const char* name, int scale, std::vector<std::string> env) {
+        programs[at] = {name, GameCopy(paths[0], logsDir + "/" + name), std::move(env),
+                        {"--windowed", "--scale", std::to_string(scale)}, true, false};
+        have[at] = true;
+    };
+    game(Game1, "game-1x", 1, gameEnv);
+    game(Game2, "game-2x", 2, gameEnv);
+    game(Game3, "game-3x", 3, gameEnv);
+    programs[Reference] = {"x11-reference", paths[1], {}, {}, false, false};
+    have[Reference] = true;
+    if (paths.size() >= 3) {
+        programs[Floor] = {"bare-sdl2", paths[2], {}, {}, false, false};
+        have[Floor] = true;
+    }
+    if (paths.size() >= 4) {
+        programs[ChangedRows] = {"changed-rows", paths[3], {}, {}, false, true};
+        have[ChangedRows] = true;
+    }
     if (opengl) {
         std::vector<std::string> env = gameEnv;
         env.push_back("SDL_RENDER_DRIVER=opengl");
-        programs.push_back({"game-opengl", paths[0], env, true});
+        game(GameGl, "game-opengl", 1, env);
     }
-    std::vector<Figures> figures(programs.size());
-    // Starts one after the other, game and reference in turn.
-    std::vector<std::vector<double>> firsts(programs.size());
+    std::vector<Figures> figures(Count);
+    // Starts one after the other, the programs in turn, on the display given to the tool.
+    std::vector<std::vector<double>> firsts(Count);
     for (int i = 0; i < starts; ++i)
-        for (std::size_t k = 0; k < programs.size(); ++k)
-            if (double ms = FirstFrameMs(programs[k], 1, logs); ms > 0) firsts[k].push_back(ms);
-    for (std::size_t k = 0; k < programs.size(); ++k) {
+        for (int k : {Game1, Reference, Floor, GameGl}) {
+            if (!have[k]) continue;
+            Running run(programs[k], logsDir + "/" + programs[k].name + "-start.log");
+            if (auto ms = run.FirstFrameMs(20000)) firsts[k].push_back(*ms);
+        }
+    for (int k = 0; k < Count; ++k) {
         std::sort(firsts[k].begin(), firsts[k].end());
         if (!firsts[k].empty()) figures[k].firstFrameMs = firsts[k][firsts[k].size() / 2];
     }
-    // The game and the reference run together; the OpenGL variant on its own afterwards, so that
-    // its driver's threads do not weigh on the other two.
-    MeasureTogether({&programs[0], &programs[1]}, seconds, logs, {&figures[0], &figures[1]});
-    // The bare SDL2 window beside a second run of the reference, never beside the game: each
-    // paints and puts its picture through the same caches, and a third program would weigh on
-    // the game's figures.
-    Figures refBesideFloor = figures[1];
-    if (floor)
-        MeasureTogether({&programs[floorAt], &programs[1]}, seconds, logs, {&figures[floorAt], &refBesideFloor});
-    if (opengl) MeasureTogether({&programs[openglAt]}, seconds, logs, {&figures[openglAt]});
-    const Figures& game = figures[0];
-    const Figures& ref = figures[1];  // beside the game
+    std::vector<const Program*> together;
+    std::vector<Figures*> into;
+    for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor}) {
+        if (!have[k]) continue;
+        together.push_back(&programs[k]);
+        into.push_back(&figures[k]);
+    }
+    MeasureTogether(together, seconds, logsDir, into);
+    // The OpenGL variant on its own afterwards, so that its driver's threads weigh on no other.
+    if (opengl) MeasureTogether({&programs[GameGl]}, seconds, logsDir, {&figures[GameGl]});
 
-    std::printf("side by side on DISPLAY=%s; %d starts each (median), %.0f s on the title and in play\n",
-                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", starts, seconds);
-    std::printf("%-34s %10s %10s %8s %8s %6s", "figure", "game", "reference", "ratio", "target", "");
-    if (floor) std::printf(" %10s %8s", "bare-sdl2", "ratio");
-    if (opengl) std::printf(" %12s", "game-opengl");
+    std::printf("side by side, each program on an Xvfb of its own; %d starts each (median) on DISPLAY=%s; "
+                "%.0f s on the title and %.0f s in play, the pilot flying\n\n",
+                starts, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", seconds, seconds);
+    std::vector<int> columns;
+    for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor, GameGl})
+        if (have[k]) columns.push_back(k);
+    std::printf("%-36s", "figure");
+    for (int k : columns) std::printf(" %13s", programs[k].name.c_str());
     std::printf("\n");
-    bool met = game.ok && ref.ok;
-    const Figures bare = floor ? figures[floorAt] : Figures{};
-    auto row = [&](const char* name, double g, double r, double target, double b, double br, double gl,
-                   const char* fmt) {
-        const double ratio = r > 0 ? g / r : 0;
-        const bool meets = target <= 0 || (r > 0 && ratio <= target);
-        met = met && meets;
-        std::printf("%-34s ", name);
-        std::printf(fmt, g);
-        std::printf(" ");
-        std::printf(fmt, r);
-        if (target > 0) std::printf(" %8.2f %7.1fx %6s", ratio, target, meets ? "" : "MISSED");
-        else std::printf(" %8.2f %8s %6s", ratio, "-", "");
-        if (floor) {
+    auto line = [&](const char* name, double Figures::*field, const char* fmt) {
+        std::printf("%-36s", name);
+        for (int k : columns) {
             std::printf(" ");
-            std::printf(fmt, b);
-            std::printf(" %8.2f", br > 0 ? b / br : 0);
+            std::printf(fmt, figures[k].*field);
         }
-        if (opengl) { std::printf(" "); std::printf(fmt, gl); }
         std::printf("\n");
     };
-    const Figures gl = opengl ? figures[openglAt] : Figures{};
-    const Figures& br = refBesideFloor;
-    row("process start to first frame, ms", game.firstFrameMs, ref.firstFrameMs, 2.0, bare.firstFrameMs,
-        ref.firstFrameMs, gl.firstFrameMs, "%10.1f");
-    row("resident memory on the title, MB", game.rssMb, ref.rssMb, 2.5, bare.rssMb, br.rssMb, gl.rssMb, "%10.1f");
-    row("threads on the title", game.threads, ref.threads, 0, bare.threads, br.threads, gl.threads, "%10.0f");
-    row("CPU/wall on the title", game.titleCpu, ref.titleCpu, 1.5, bare.titleCpu, br.titleCpu, gl.titleCpu,
-        "%10.4f");
-    row("CPU/wall in play", game.playCpu, ref.playCpu, 1.5, bare.playCpu, br.playCpu, gl.playCpu, "%10.4f");
+    line("process start to first frame, ms", &Figures::firstFrameMs, "%13.1f");
+    line("resident memory on the title, MB", &Figures::rssMb, "%13.1f");
+    std::printf("%-36s", "threads on the title");
+    for (int k : columns) std::printf(" %13d", figures[k].threads);
+    std::printf("\n");
+    line("CPU/wall on the title", &Figures::titleCpu, "%13.4f");
+    line("its X server's CPU/wall, title", &Figures::titleServer, "%13.4f");
+    line("CPU/wall in play", &Figures::playCpu, "%13.4f");
+    line("its X server's CPU/wall, play", &Figures::playServer, "%13.4f");
+    line("share of the pilot's looks in play", &Figures::playShare, "%13.2f");
+
+    bool met = true;
+    for (int k : columns) met = met && figures[k].ok;
+    std::printf("\n%-58s %8s %8s\n", "ratio", "figure", "target");
+    auto ratio = [&](const std::string& name, double a, double b, double target) {
+        const double r = b > 0 ? a / b : 0;
+        const bool meets = target <= 0 || (b > 0 && r <= target);
+        met = met && meets;
+        std::printf("%-58s %8.2f ", name.c_str(), r);
+        if (target > 0) std::printf("%7.1fx %s\n", target, meets ? "" : "MISSED");
+        else std::printf("%8s\n", "-");
+    };
+    const Figures &g1 = figures[Game1], &ref = figures[Reference], &rows = figures[ChangedRows];
+    for (auto [k, label] : {std::pair{Game2, "2x"}, std::pair{Game3, "3x"}}) {
+        ratio(std::string("game ") + label + " / game 1x, CPU on the title", figures[k].titleCpu, g1.titleCpu, 1.5);
+        ratio(std::string("game ") + label + " / game 1x, CPU in play", figures[k].playCpu, g1.playCpu, 1.5);
+    }
+    if (have[ChangedRows]) {
+        ratio("game 1x / changed rows, CPU on the title", g1.titleCpu, rows.titleCpu, 2.0);
+        ratio("game 1x / changed rows, CPU in play", g1.playCpu, rows.playCpu, 2.0);
+        ratio("game 1x / changed rows, X server's CPU on the title", g1.titleServer, rows.titleServer, 1.5);
+        ratio("game 1x / changed rows, X server's CPU in play", g1.playServer, rows.playServer, 1.5);
+    }
+    if (have[Floor]) ratio("game 1x / bare SDL2 window, resident memory on the title", g1.rssMb, figures[Floor].rssMb, 1.5);
+    ratio("game 1x / x11 reference, process start to first frame", g1.firstFrameMs, ref.firstFrameMs, 2.0);
+    ratio("game 1x / x11 reference, resident memory on the title", g1.rssMb, ref.rssMb, 0);
+    ratio("game 1x / x11 reference, CPU on the title", g1.titleCpu, ref.titleCpu, 0);
+    ratio("game 1x / x11 reference, CPU in play", g1.playCpu, ref.playCpu, 0);
     std::printf("%s (program output in %s)\n", met ? "all figures meet their targets" : "SOME FIGURES MISS THEIR TARGETS",
                 logs);
     return met ? 0 : 1;

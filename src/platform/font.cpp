@@ -196,24 +196,40 @@ struct FontRasterizer::Impl {
     std::string file;
     int faceIndex = 0;
     unsigned widthDpi = HeightDpi;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;  // by (size, italic): a style change flushes SDL_ttf's cache
+    // One face for every size and style: FreeType holds a file's face once (about a quarter of a
+    // megabyte of tables) whatever the sizes. A change of size or style flushes SDL_ttf's
+    // glyph cache, which costs nothing here: rendered texts are cached whole (below).
+    TTF_Font* face = nullptr;
+    int faceSize = 0;
+    bool faceItalic = false;
     std::unordered_map<TextKey, TextCoverage, TextKeyHash, TextKeyEqual> cache;
     TextCoverage empty;
 
     ~Impl() {
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
+        CloseFace();
         if (ttfReady) TTF_Quit();
     }
 
+    void CloseFace() {
+        if (face != nullptr) TTF_CloseFont(face);
+        face = nullptr;
+    }
+
     TTF_Font* FontFor(int size, bool italic) {
-        auto [it, fresh] = fonts.try_emplace({size, italic}, nullptr);
-        if (fresh) {
-            it->second = TTF_OpenFontIndexDPI(file.c_str(), size, faceIndex, widthDpi, HeightDpi);
-            if (it->second)
-                TTF_SetFontStyle(it->second, italic ? TTF_STYLE_ITALIC : 0);  // bold: RenderSpacedLine
+        if (face == nullptr) {
+            face = TTF_OpenFontIndexDPI(file.c_str(), size, faceIndex, widthDpi, HeightDpi);
+            if (face == nullptr) return nullptr;
+            faceSize = size;
+            faceItalic = !italic;  // the style is set below
+        } else if (size != faceSize) {
+            if (TTF_SetFontSizeDPI(face, size, widthDpi, HeightDpi) != 0) return nullptr;
+            faceSize = size;
         }
-        return it->second;
+        if (italic != faceItalic) {
+            TTF_SetFontStyle(face, italic ? TTF_STYLE_ITALIC : 0);  // bold: RenderSpacedLine
+            faceItalic = italic;
+        }
+        return face;
     }
 };
 
@@ -228,7 +244,7 @@ FontRasterizer::FontRasterizer() : impl_(std::make_unique<Impl>()) {
         impl_->faceIndex = index;
         impl_->widthDpi = widthDpi;
         if (impl_->FontFor(20, false)) return true;
-        impl_->fonts.clear();  // only the failed open is in it
+        impl_->CloseFace();
         impl_->file.clear();
         return false;
     };
@@ -279,7 +295,8 @@ const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool
 
 bool FontRasterizer::HasGlyph(char32_t codePoint) const {
     if (!Available()) return BitmapFaceHasGlyph(codePoint);
-    TTF_Font* font = impl_->FontFor(20, false);
+    // Whether the face has a glyph does not depend on its size or style.
+    TTF_Font* font = impl_->face != nullptr ? impl_->face : impl_->FontFor(20, false);
     return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
 }
 

@@ -176,6 +176,10 @@ void DrawAccess::CopyRows(Image& dst, int y, const Image& src, int sy, int rows)
     src.Pixels.Read();  // settled before its pixels are taken
     if (y == 0 && sy == 0 && rows == dst.Height && rows == src.Height) {
         dst.Pixels.store_ = src.Pixels.store_;
+        // A picture that shows another's pixels whole (MSCREEN once frames are composed on
+        // DISPLAY) keeps no spare of its own: the one left from drawing on it (the opening)
+        // would otherwise be held for the rest of the run.
+        dst.Pixels.spare_.reset();
         return;
     }
     const bool srcTracked = Tracked(src);

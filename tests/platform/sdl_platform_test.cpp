@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_pacing.h"
@@ -264,6 +265,83 @@ TEST_F(SdlPlatformTest, AWindowResizedByThePlayerShowsTheLargestWholeMultipleAnd
     Click(190, 10);  // ウェイト, where it is at 1x
     platform->ProcessMessages();
     EXPECT_EQ(KeyAndCloseCalls(), std::vector<std::string>{"menu 4 0"});
+}
+
+// At every whole scale the software path puts the frame straight into the window's pixels:
+// only the chunks that changed are scaled and put, each pixel a sharp square, and only their
+// rows are handed to the display; the whole window goes only after a change of size.
+TEST_F(SdlPlatformTest, AtEveryScaleOnlyTheChangedRowsAreScaledAndPutAndThePictureStaysExact) {
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        platform.reset();  // one window at a time: each scale gets a window of its own
+        platform = std::make_unique<SdlPlatform>();
+        platform->SetMessageSink(&sink);
+        OpenWindow();
+        const int bar = platform->MenuBarHeight();
+        SDL_SetWindowSize(platform->Window(), 480 * scale, bar + 499 * scale);
+        platform->ProcessMessages();
+        const PixelRect at = platform->PictureRect();
+        ASSERT_EQ(at, (PixelRect{0, bar, 480 * scale, 480 * scale}));
+        EXPECT_EQ(platform->WindowPixelsPut(), int64_t{480} * scale * (bar + 499 * scale)) << "a new size: all of it";
+
+        Image frame(SurfaceSize, SurfaceSize);
+        for (int i = 0; i < 12; ++i) {
+            ClearImage(frame);
+            FillBox(frame, 37 * i % 400, 23 * i % 440, 37 * i % 400 + 30, 23 * i % 440 + 20, 0xFF8000u + i);
+            if (i % 3 == 0) FillBox(frame, 470, 5 * i, 479, 5 * i + 3, 0x00FF00u);  // at the right edge
+            platform->ShowFrame(frame);
+            platform->ProcessMessages();
+            if (i > 0) {  // the first replaces a picture that differs everywhere
+                EXPECT_LT(platform->WindowPixelsPut(), int64_t{480} * 480 * scale * scale / 8)
+                    << "a moving box puts its rows, not the picture (frame " << i << ")";
+            }
+            Image shown;
+            ASSERT_TRUE(platform->ReadWindowPixels(shown));
+            int wrong = 0;
+            for (int y = 0; y < at.H && wrong < 5; ++y)
+                for (int x = 0; x < at.W && wrong < 5; ++x) {
+                    const uint32_t want = std::as_const(frame).At(x / scale, y / scale);
+                    const uint32_t got = shown.At(at.X + x, at.Y + y) & 0xFFFFFF;
+                    if (got != want) {
+                        ++wrong;
+                        ADD_FAILURE() << "frame " << i << " at " << x << ", " << y << ": " << std::hex << got
+                                      << " not " << want;
+                    }
+                }
+            EXPECT_EQ(shown.At(at.X + 10, at.Y + at.H + scale * 10) & 0xFFFFFF, 0u) << "black below MSCREEN";
+            EXPECT_EQ(shown.At(at.W - 5, bar / 2) & 0xFFFFFF, 0xF0F0F0u) << "the bar stays";
+        }
+        const int64_t put = platform->WindowPixelsPut();
+        platform->ShowFrame(frame);  // the same frame again: only what it drew may be put
+        platform->ProcessMessages();
+        EXPECT_LE(platform->WindowPixelsPut(), put);
+    }
+}
+
+// A change of the bar hands on the bar's rows alone, and the display losing the window's
+// picture (exposed) gets all of it again; neither clears or repaints the picture.
+TEST_F(SdlPlatformTest, TheBarAloneIsPutWhenItChangesAndAnExposedWindowIsPutWhole) {
+    OpenWindow();
+    const int bar = platform->MenuBarHeight();
+    platform->SetMenuEnabled(MenuItem::RSET, false);
+    platform->ProcessMessages();
+    platform->SetMenuEnabled(MenuItem::RSET, true);  // RSET enabled: the bar looks different
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->WindowPixelsPut(), int64_t{480} * bar);
+    Image shown;
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, bar) & 0xFFFFFF, 0xFF0000u) << "the picture is still there";
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(platform->Window());
+    SDL_PushEvent(&exposed);
+    platform->ProcessMessages();
+    EXPECT_EQ(platform->WindowPixelsPut(), int64_t{480} * (bar + 499));
+    ASSERT_TRUE(platform->ReadWindowPixels(shown));
+    EXPECT_EQ(shown.At(0, bar) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.At(475, bar / 2) & 0xFFFFFF, 0xF0F0F0u);
 }
 
 // The dummy desktop (1024x768) holds no window bigger than 1x: every preset gives way to 1x, and

@@ -226,6 +226,12 @@ bool ImGuiLayer::Frame(const std::function<void()>& build) {
     if (!open_) return false;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The renderer's font texture is made (above) from a 32-bit copy of the atlas, which the
+    // atlas would keep for good; its 8-bit pixels stay, should the texture have to be made again.
+    if (ImFontAtlas* fonts = ImGui::GetIO().Fonts; fonts->TexID != nullptr && fonts->TexPixelsRGBA32 != nullptr) {
+        IM_FREE(fonts->TexPixelsRGBA32);
+        fonts->TexPixelsRGBA32 = nullptr;
+    }
     // On X11 the backend reads the pointer's global position, which moves made by other
     // programs (a test's xdotool) do not update; the window's own record of it is right.
     ImGuiIO& io = ImGui::GetIO();
@@ -251,9 +257,9 @@ void ImGuiLayer::Draw() {
     if (ImDrawData* d = ImGui::GetDrawData(); d != nullptr && d->Valid) ImGui_ImplSDLRenderer_RenderDrawData(d);
 }
 
-void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
-    if (!open_) return;
-    if (stillShown && strip_ != nullptr && !stripStale_ && stripWidth_ == width && stripHeight_ == height) return;
+bool ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
+    if (!open_) return false;
+    if (stillShown && strip_ != nullptr && !stripStale_ && stripWidth_ == width && stripHeight_ == height) return false;
     if (strip_ == nullptr || stripWidth_ != width || stripHeight_ != height) {
         if (strip_ != nullptr) SDL_DestroyTexture(strip_);
         strip_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -262,7 +268,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
         stripStale_ = true;
         if (strip_ == nullptr) {  // no render targets here: draw it each time
             Draw();
-            return;
+            return true;
         }
         SDL_SetTextureBlendMode(strip_, SDL_BLENDMODE_NONE);  // the bar is opaque
     }
@@ -270,7 +276,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
         SDL_Texture* before = SDL_GetRenderTarget(renderer_);
         if (SDL_SetRenderTarget(renderer_, strip_) != 0) {
             Draw();
-            return;
+            return true;
         }
         SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
         SDL_RenderClear(renderer_);
@@ -280,6 +286,7 @@ void ImGuiLayer::DrawStrip(int width, int height, bool stillShown) {
     }
     const SDL_Rect to{0, 0, width, height};
     SDL_RenderCopy(renderer_, strip_, nullptr, &to);
+    return true;
 }
 
 void ImGuiLayer::LoseDeviceObjects() {

@@ -44,8 +44,8 @@ public:
     // a picture of their own and drawn again only when the frame changed: presenting a new game
     // frame then costs one small copy.
     // `stillShown`: the window still shows the strip put there last time; it is put there
-    // again only when it has changed.
-    void DrawStrip(int width, int height, bool stillShown);
+    // again only when it has changed. True when it drew.
+    bool DrawStrip(int width, int height, bool stillShown);
     void LoseDeviceObjects();  // the renderer dropped its textures: make the font texture anew
     bool MouseHeld() const;
 

@@ -237,17 +237,21 @@ void SdlPlatform::Impl::OpenMenuBar() {
     screen.SetOverlay([this](bool outsideKept) {
         const bool stripWasShown = stripShown;
         stripShown = false;
+        sdl::OverlayDrawn drawn;
         if (dialog != nullptr || bar.Pulled()) {
             gui.Draw();
-            return true;
+            drawn.onPicture = drawn.beyondPicture = true;
+            return drawn;
         }
-        if (!BarShown()) return false;
+        if (!BarShown()) return drawn;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(screen.Renderer(), &w, &h);
         // Above the picture in a window, the bar put there last time is still there.
-        gui.DrawStrip(w, sdl::MenuBar::Height, outsideKept && stripWasShown && !fullScreen);
+        if (gui.DrawStrip(w, sdl::MenuBar::Height, outsideKept && stripWasShown && !fullScreen))
+            drawn.topRows = sdl::MenuBar::Height;
         stripShown = true;
-        return fullScreen;
+        drawn.onPicture = fullScreen;
+        return drawn;
     });
     PlaceScreen();
 }
@@ -334,8 +338,10 @@ void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (gui.Feed(e)) guiInput = true;  // the pointer left or came back: no highlight
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    screen.Expose();
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -390,7 +396,7 @@ void SdlPlatform::Impl::Settle(int minFrames) {
     if (!gui.IsOpen() || (!BarShown() && dialog == nullptr)) return;
     for (int i = 0; i < MaxSettleFrames; ++i) {
         const bool changed = GuiFrame();
-        if (changed) screen.Invalidate();
+        if (changed) screen.Redraw();
         if (i + 1 >= minFrames && !changed && !gui.MouseHeld()) break;
     }
 }
@@ -439,7 +445,7 @@ bool SdlPlatform::Impl::WaitModal(bool& closeAsked) {
                 break;
             case ModalEvent::Input:
                 input = true;
-                if (IsPress(e) && GuiFrame()) screen.Invalidate();
+                if (IsPress(e) && GuiFrame()) screen.Redraw();
                 break;
             case ModalEvent::Other:
                 break;
@@ -654,6 +660,7 @@ FontRasterizer& SdlPlatform::Font() { return impl_->Font(); }
 SDL_Window* SdlPlatform::Window() const { return impl_->screen.Window(); }
 SDL_Renderer* SdlPlatform::Renderer() const { return impl_->screen.Renderer(); }
 int SdlPlatform::FramesPresented() const { return impl_->screen.Presents(); }
+int64_t SdlPlatform::WindowPixelsPut() const { return impl_->screen.PixelsPut(); }
 int SdlPlatform::MenuBarHeight() const { return impl_->gui.IsOpen() ? sdl::MenuBar::Height : 0; }
 bool SdlPlatform::MenuChecked(MenuItem item, int index) const { return impl_->bar.Checked(item, index); }
 bool SdlPlatform::MenuEnabled(MenuItem item) const { return impl_->bar.Enabled(item); }

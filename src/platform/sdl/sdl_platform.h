@@ -73,6 +73,7 @@ public:
     SDL_Window* Window() const;
     SDL_Renderer* Renderer() const;
     int FramesPresented() const;              // presents so far: one per new frame or repaint
+    int64_t WindowPixelsPut() const;          // pixels the last present handed to the display
     int MenuBarHeight() const;                // pixels above the client area (0: no menu bar)
     bool MenuChecked(MenuItem item, int index) const;
     bool MenuEnabled(MenuItem item) const;

@@ -183,6 +183,37 @@ void FinishPutting() {
 #endif
 }
 
+// Pixels [x0, x1) of one frame row into the window's pixels at `to`, each a `Scale` by `Scale`
+// square: the first window row is written pixel by pixel, the others copied from it.
+template <int Scale>
+void PutScaledStretch(uint8_t* to, int pitch, const uint32_t* row, int x0, int x1) {
+    auto* out = reinterpret_cast<uint32_t*>(to) + static_cast<std::ptrdiff_t>(x0) * Scale;
+    for (int x = x0; x < x1; ++x)
+        for (int k = 0; k < Scale; ++k) *out++ = row[x];
+    const auto* first = to + static_cast<std::ptrdiff_t>(x0) * Scale * 4;
+    const auto bytes = static_cast<std::size_t>(x1 - x0) * Scale * 4;
+    for (int k = 1; k < Scale; ++k) std::memcpy(to + static_cast<std::ptrdiff_t>(k) * pitch + (first - to), first, bytes);
+}
+
+void PutAnyScale(uint8_t* to, int pitch, const uint32_t* row, int x0, int x1, int scale) {
+    auto* out = reinterpret_cast<uint32_t*>(to) + static_cast<std::ptrdiff_t>(x0) * scale;
+    for (int x = x0; x < x1; ++x)
+        for (int k = 0; k < scale; ++k) *out++ = row[x];
+    const auto offset = static_cast<std::ptrdiff_t>(x0) * scale * 4;
+    const auto bytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(scale) * 4;
+    for (int k = 1; k < scale; ++k) std::memcpy(to + static_cast<std::ptrdiff_t>(k) * pitch + offset, to + offset, bytes);
+}
+
+// One stretch of a frame row into the window's pixels at the picture's whole-number scale.
+void PutRowStretch(uint8_t* to, int pitch, const uint32_t* row, int x0, int x1, int scale) {
+    switch (scale) {
+        case 1: PutStretch(reinterpret_cast<uint32_t*>(to) + x0, row + x0, x1 - x0); break;
+        case 2: PutScaledStretch<2>(to, pitch, row, x0, x1); break;
+        case 3: PutScaledStretch<3>(to, pitch, row, x0, x1); break;
+        default: PutAnyScale(to, pitch, row, x0, x1, scale); break;
+    }
+}
+
 }  // namespace
 
 // True when OpenGL on this display would be carried out by the processor; asked of the display
@@ -257,24 +288,12 @@ bool SdlScreen::Present() {
     // A hidden or minimised window keeps its repaint for when it shows again.
     if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
     repaint_ = false;
-    SDL_Surface* surface = DirectSurface();
-    // The texture is brought up to date only when it is drawn from.
-    if (surface == nullptr && textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
-    bool outsideKept = false;
-    if (surface != nullptr) {
-        // The black around the picture stays as it was painted until the window's pixels are
-        // made anew (a new size, a new layout).
-        const bool fresh = surface != directSurface_ || !directClean_;
-        outsideKept = !fresh && !overlayOnPicture_;
-        if (fresh) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-            SDL_RenderFlush(renderer_);
-            directSurface_ = surface;
-            directClean_ = true;
-        }
-        CopyFrameInto(surface, fresh || overlayOnPicture_);
-    } else {
+    int scale = 1;
+    SDL_Surface* surface = DirectSurface(scale);
+    ++presents_;
+    if (surface == nullptr) {
+        // The texture is brought up to date only when it is drawn from; the renderer scales.
+        if (textureStale_ && !frame_.Empty() && Upload()) textureStale_ = false;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (texture_ != nullptr) {
@@ -282,46 +301,113 @@ bool SdlScreen::Present() {
             const SDL_Rect to{r.X, r.Y, r.W, r.H};
             if (r.W > 0 && r.H > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
         }
+        overlayOnPicture_ = overlay_ && overlay_(false).onPicture;
+        overlayBeyond_ = false;
+        exposed_ = false;
+        PutWholeWindow();
+        directClean_ = false;  // the renderer painted the window's pixels: put whole next time
+        return true;
     }
-    overlayOnPicture_ = overlay_ && overlay_(outsideKept);
-    SDL_RenderPresent(renderer_);
-    ++presents_;
+    // The black around the picture stays as it was painted until the window's pixels are made
+    // anew (a new size, a new layout, a new scale).
+    const bool fresh = surface != directSurface_ || !directClean_ || scale != directScale_ || overlayBeyond_;
+    const bool outsideKept = !fresh && !overlayOnPicture_;
+    if (fresh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderFlush(renderer_);
+        directSurface_ = surface;
+        directScale_ = scale;
+        directClean_ = true;
+    }
+    CopyFrameInto(surface, fresh || overlayOnPicture_, scale);
+    const OverlayDrawn drawn = overlay_ ? overlay_(outsideKept) : OverlayDrawn{};
+    overlayOnPicture_ = drawn.onPicture;
+    overlayBeyond_ = drawn.beyondPicture;
+    if (fresh || drawn.onPicture || exposed_) {
+        exposed_ = false;
+        PutWholeWindow();
+        return true;
+    }
+    // Only what changed goes to the display: the frame's changed rows and a bar drawn anew.
+    if (drawn.topRows > 0) putRects_.push_back({0, 0, surface->w, std::min(drawn.topRows, surface->h)});
+    SDL_RenderFlush(renderer_);
+    sdlRects_.clear();
+    pixelsPut_ = 0;
+    for (const PutRect& r : putRects_) {
+        sdlRects_.push_back({r.X, r.Y, r.W, r.H});
+        pixelsPut_ += static_cast<int64_t>(r.W) * r.H;
+    }
+    if (!sdlRects_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), static_cast<int>(sdlRects_.size()));
     return true;
 }
 
+void SdlScreen::PutWholeWindow() {
+    SDL_RenderPresent(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    pixelsPut_ = static_cast<int64_t>(w) * h;
+}
+
 // The window's own pixels, when the frame can be put into them as it is: SDL's software
-// renderer draws there, the picture is shown at its own size, and the pixels are 0x00RRGGBB
-// in 32 bits. Otherwise nothing, and the frame goes through a texture.
-SDL_Surface* SdlScreen::DirectSurface() {
+// renderer draws there, the picture is shown at a whole multiple of its size (`scale`), and
+// the pixels are 0x00RRGGBB in 32 bits. Otherwise nothing, and the frame goes through a texture.
+SDL_Surface* SdlScreen::DirectSurface(int& scale) {
     if (!softwareRenderer_ || frame_.Empty()) return nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->format == nullptr || surface->format->BytesPerPixel != 4 ||
         surface->format->Rmask != 0xFF0000u || surface->format->Gmask != 0xFF00u || surface->format->Bmask != 0xFFu)
         return nullptr;
     const PixelRect r = PictureRect();
-    if (r.W != frame_.Width || r.H != frame_.Height || r.X < 0 || r.Y < 0 || r.X + r.W > surface->w ||
-        r.Y + r.H > surface->h)
+    if (r.W <= 0 || r.W % frame_.Width != 0) return nullptr;
+    scale = r.W / frame_.Width;
+    if (r.H != frame_.Height * scale || r.X < 0 || r.Y < 0 || r.X + r.W > surface->w || r.Y + r.H > surface->h)
         return nullptr;
     return surface;
 }
 
-// Only the parts of rows that may have changed since the frame last put there, unless the
-// window's pixels are new or something else was drawn over the picture.
-void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole) {
+// Only the parts of rows that may have changed since the frame was last put there, scaled to
+// the picture's size, unless the window's pixels are new or something else was drawn over the
+// picture. Leaves in putRects_ the window's rectangles that changed.
+void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
     const PixelRect r = PictureRect();
+    putRects_.clear();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int w = frame_.Width;
     whole = whole || changedAll_ || changedRows_.size() != static_cast<std::size_t>(frame_.Height);
     auto* first = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.Y) * surface->pitch +
                   static_cast<std::ptrdiff_t>(r.X) * 4;
     const uint32_t* from = std::as_const(frame_).Pixels.data();  // read only: the frame's record stays
+    putSpans_.assign(static_cast<std::size_t>(frame_.Height), RowSpan{});
+    // What the window's pixels show now, pixel for pixel, where nothing else was drawn since.
+    const bool shownKnown = scale > 1 && !whole && shown_.Width == w && shown_.Height == frame_.Height;
+    const uint32_t* shown = shownKnown ? std::as_const(shown_).Pixels.data() : nullptr;
+    // Rows changed from end to end at 1x, where the window's rows follow one another as the
+    // frame's do (a window as wide as the picture), go in one copy.
+    const bool rowsFollow = scale == 1 && surface->pitch == w * 4;
+    const int chunks = (w + DrawAccess::ChunkPixels - 1) / DrawAccess::ChunkPixels;
+    const uint32_t allChunks = chunks >= 32 ? ~0u : (1u << chunks) - 1u;
     for (int y = 0; y < frame_.Height; ++y) {
-        auto* to = reinterpret_cast<uint32_t*>(first + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        uint8_t* to = first + static_cast<std::ptrdiff_t>(y) * scale * surface->pitch;
         const uint32_t* row = from + static_cast<std::ptrdiff_t>(y) * w;
+        if (rowsFollow) {
+            int end = y;
+            while (end < frame_.Height && (whole || (changedRows_[static_cast<std::size_t>(end)] & allChunks) == allChunks))
+                putSpans_[static_cast<std::size_t>(end++)] = {0, w};
+            if (end > y) {
+                std::memcpy(to, row, static_cast<std::size_t>(end - y) * static_cast<std::size_t>(w) * 4);
+                y = end - 1;
+                continue;
+            }
+        }
         if (whole) {
-            std::memcpy(to, row, static_cast<std::size_t>(w) * 4);
+            if (scale == 1) std::memcpy(to, row, static_cast<std::size_t>(w) * 4);
+            else PutRowStretch(to, surface->pitch, row, 0, w, scale);
             continue;
         }
+        RowSpan& span = putSpans_[static_cast<std::size_t>(y)];
+        const uint32_t* shownRow = shown != nullptr ? shown + static_cast<std::ptrdiff_t>(y) * w : nullptr;
         uint32_t bits = changedRows_[static_cast<std::size_t>(y)];
         while (bits != 0) {
             const int c = std::countr_zero(bits);
@@ -329,13 +415,32 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole) {
             bits = c + n >= 32 ? 0u : bits & (~0u << (c + n));
             const int x0 = c * DrawAccess::ChunkPixels;
             const int x1 = std::min((c + n) * DrawAccess::ChunkPixels, w);
-            if (x0 < x1) PutStretch(to + x0, row + x0, x1 - x0);
+            if (x0 >= x1) continue;
+            if (shownRow == nullptr) {
+                PutRowStretch(to, surface->pitch, row, x0, x1, scale);
+                if (span.X1 <= span.X0) span.X0 = x0;
+                span.X1 = x1;
+                continue;
+            }
+            // Scaled, a chunk is several cache lines of the window's pixels per row: the
+            // stretch is trimmed at both ends to the pixels that differ from the frame the
+            // window shows (a star's chunk to the star), and put in one piece.
+            int from = x0, to1 = x1;
+            while (from < to1 && row[from] == shownRow[from]) ++from;
+            while (to1 > from && row[to1 - 1] == shownRow[to1 - 1]) --to1;
+            if (from == to1) continue;
+            PutRowStretch(to, surface->pitch, row, from, to1, scale);
+            if (span.X1 <= span.X0 || from < span.X0) span.X0 = from;
+            span.X1 = std::max(span.X1, to1);
         }
     }
     FinishPutting();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) putRects_.push_back({r.X, r.Y, r.W, r.H});
+    else RectsForRowSpans(putSpans_, scale, r.X, r.Y, putRects_);
     changedRows_.assign(static_cast<std::size_t>(frame_.Height), 0);
     changedAll_ = false;
+    shown_ = frame_;  // shares the pixels
 }
 
 bool SdlScreen::ReadPixels(Image& out) {

@@ -9,11 +9,19 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/put_rects.h"
 #include "platform/scaling.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "render/image.h"
 
 namespace nova::sdl {
+
+// What an overlay (the menu bar, a menu, a dialog) drew over the window's pixels.
+struct OverlayDrawn {
+    bool onPicture = false;  // over the picture: it has to be put back whole at the next present
+    bool beyondPicture = false;  // a menu or dialog, which may reach past it: all painted anew then
+    int topRows = 0;         // rows at the top of the window drawn anew (the bar above the picture)
+};
 
 class SdlScreen {
 public:
@@ -32,21 +40,30 @@ public:
 
     // Keeps a copy of a finished frame; it reaches the window at the next Present, whole.
     void TakeFrame(const Image& frame);
-    // Exposed, resized, shown: paint again, the black around the picture too.
+    // Resized, shown, a new layout: paint again, the black around the picture too.
     void Invalidate() {
         repaint_ = true;
         directClean_ = false;
     }
-    // Drawn over the picture at every present (the menu bar and dialogs); says whether it drew
-    // on the picture itself, which then has to be put back whole at the next present. It is
-    // told whether the window's pixels outside the picture are as the last present left them
-    // (the frame went straight into them, over nothing the overlay drew): what it drew there
-    // then still shows.
-    void SetOverlay(std::function<bool(bool outsideKept)> draw) { overlay_ = std::move(draw); }
+    // The display lost what the window showed (exposed): hand it all the window's pixels again.
+    void Expose() {
+        repaint_ = true;
+        exposed_ = true;
+    }
+    // The overlay looks different: present again; only what it drew is put anew.
+    void Redraw() { repaint_ = true; }
+    // Drawn over the picture at every present (the menu bar and dialogs); says what it drew.
+    // It is told whether the window's pixels outside the picture are as the last present left
+    // them (the frame went straight into them, over nothing the overlay drew): what it drew
+    // there then still shows.
+    void SetOverlay(std::function<OverlayDrawn(bool outsideKept)> draw) { overlay_ = std::move(draw); }
     void LoseTexture();                     // the renderer lost its textures: make them anew
     // Uploads a new frame and presents, only when there is a new frame or a repaint is due.
     bool Present();
     int Presents() const { return presents_; }
+    // Window pixels the last present handed to the display (the whole window after a change
+    // of layout; on the texture path always the whole window).
+    int64_t PixelsPut() const { return pixelsPut_; }
     bool ReadPixels(Image& out);  // the window as last presented (software renderer)
 
     // The game's client area (`clientW` by `clientH`) with MSCREEN at `originX`, `originY` in
@@ -73,8 +90,9 @@ private:
     bool RendersOnTheProcessor() const;
     void ApplyFullScreen();
     bool Upload();
-    SDL_Surface* DirectSurface();
-    void CopyFrameInto(SDL_Surface* surface, bool whole);
+    SDL_Surface* DirectSurface(int& scale);
+    void CopyFrameInto(SDL_Surface* surface, bool whole, int scale);
+    void PutWholeWindow();
     void NoteChangedRows(const Image& next);
 
     SDL_Window* window_ = nullptr;
@@ -88,18 +106,27 @@ private:
     // the picture is painted there.
     SDL_Surface* directSurface_ = nullptr;
     bool directClean_ = false;
+    int directScale_ = 1;  // the picture's scale in those pixels
     bool overlayOnPicture_ = false;  // the last present drew a menu, a dialog or the bar on it
+    bool overlayBeyond_ = false;     // ... a menu or a dialog, maybe past the picture's edges
+    bool exposed_ = false;
     // pixels: the game's client area, where MSCREEN sits in it, and the rows above it (the bar)
     int clientW_ = 480, clientH_ = 499, originX_ = 0, originY_ = 0, topInset_ = 0;
     bool fullScreen_ = false;
     std::optional<SDL_DisplayMode> requested_;  // the mode to switch to for full screen
     Uint32 centreUntil_ = 0;  // SDL ticks: until then a frame that turns up re-centres the window
     int presents_ = 0;
-    std::function<bool(bool)> overlay_;
+    int64_t pixelsPut_ = 0;
+    std::function<OverlayDrawn(bool)> overlay_;
     // Where the frame in the window's pixels may differ from frame_, per row as in the drawing
     // record (render/damage.h), or everywhere.
     std::vector<uint32_t> changedRows_;
     bool changedAll_ = true;
+    // The frame the window's pixels show (where no overlay drew since): the last one put there.
+    Image shown_;
+    std::vector<RowSpan> putSpans_;  // per frame row: the stretch put into the window's pixels
+    std::vector<PutRect> putRects_;  // window pixels changed by the frame this present
+    std::vector<SDL_Rect> sdlRects_;
 };
 
 }  // namespace nova::sdl
