@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cwctype>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -227,29 +229,25 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, int waitMs) {
-    // Windows locks files, not folders: the lock is a byte range of a lock file kept in the folder.
+    // Windows locks files, not folders: the lock is a mutex named after the folder, so nothing
+    // is added to the player's folder and a copy that ends without letting go frees it anyway.
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path lockFile = folder / ".novaray.lock";
-    HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    fd_ = 0;
-    handle_ = h;
-    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(waitMs);
-    for (;;) {
-        OVERLAPPED at{};
-        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            held_ = true;
-            return;
-        }
-        if (::GetTickCount64() >= deadline) return;
-        ::Sleep(5);
-    }
+    const std::filesystem::path whole = std::filesystem::weakly_canonical(folder, ec);
+    std::wstring key = (ec ? folder : whole).wstring();
+    for (auto& c : key) c = (c == L'\\' || c == L'/' || c == L':') ? L'_' : static_cast<wchar_t>(::towlower(c));
+    const std::wstring name = L"Local\\novaray-data-" + std::to_wstring(std::hash<std::wstring>{}(key));
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) return;
+    handle_ = mutex;
+    const DWORD got = ::WaitForSingleObject(mutex, static_cast<DWORD>(waitMs));
+    held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
 }
 
 FolderLock::~FolderLock() {
-    if (handle_ != nullptr) ::CloseHandle(static_cast<HANDLE>(handle_));  // releases the lock
+    if (handle_ == nullptr) return;
+    if (held_) ::ReleaseMutex(static_cast<HANDLE>(handle_));
+    ::CloseHandle(static_cast<HANDLE>(handle_));
 }
 
 std::filesystem::path MakeOwnTemporaryFolder(const std::string& prefix, std::string* whyNot) {
