@@ -214,13 +214,12 @@ test('ウェイト asks for the frame wait in an HTML dialog and shows it in the
 const NAME_KEYS = 'ZDDDRRRRRRRRRRZDLLLLZLLLLZRRRRRRRRRRZ';
 const KEY_CODES = { Z: 'KeyZ', U: 'ArrowUp', D: 'ArrowDown', L: 'ArrowLeft', R: 'ArrowRight' };
 const EXPECTED_NAME = Buffer.from([0x82, 0x60, 0x81, 0x5f, 0x81, 0x7c, 0x81, 0xf4, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40]);
-// A ranking any game enters at the top of NORMAL, and settings that let the game run unpaced,
+// A ranking any game enters at the top of NORMAL, and settings that run the game quickly,
 // so a ship left alone is lost within seconds.
 const FACTORY = [4000, 3500, 3000, 2500, 2000, 5000, 4500, 4000, 3500, 3000, 6000, 5500, 5000, 4500, 4000, 0];
 const SEED_RANKING = h.scoreFile(FACTORY.map((score, i) => ({
   score: i < 5 ? -1 - i : score, stage: i === 15 ? 0 : 5 - (i % 5), name: i === 15 ? '' : `NUMBER ${(i % 5) + 1}`,
 })));
-const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
 test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload and a restart keep it', () => withGame(async (page) => {
   await h.tap(page, 'KeyZ');  // the opening
@@ -252,7 +251,7 @@ test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB
   assert.ok(h.differingShare(shot, factory, FIRST_PLACE) > 0.02, 'not the factory ranking');
   assert.equal((await h.readSave(page, 'score.dat')).toString('hex'), desktop.toString('hex'));
   return desktop;
-}, { seed: { 'score.dat': SEED_RANKING, 'option.dat': UNPACED }, restart: true }));
+}, { seed: { 'score.dat': SEED_RANKING, 'option.dat': h.QUICK_SETTINGS }, restart: true }));
 
 // Full screen and back, by each road there is: `act` is what the player does, `fullScreen` what it leads to.
 const DISPLAY_STEPS = [

@@ -222,8 +222,14 @@ function optionFile(values) {
   values.forEach((v, i) => b.writeInt16LE(v, i * 2));
   return b;
 }
+// Settings for a game soon lost: NORMAL and a frame wait of 1 ms (some thirty passes to the game's
+// one). Not unpaced: a fast machine plays a whole unpaced game
+// out within the 60 ms a tap holds START, and the still-held Z then chooses the name entry's
+// first letter.
+const QUICK_SETTINGS = optionFile([0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
 module.exports = {
   ROOT, WEB_BUILD, BASE, startServer, launch, sleep, waitFor, openGame, tap, screen, referenceTitle, reference,
   differingShare, ink, centreX, readSave, seedSaves, scoreFile, firstRecord, optionFile,
+  QUICK_SETTINGS,
 };

@@ -7,9 +7,8 @@ const path = require('path');
 const h = require('./harness');
 
 const OUT = process.argv[2] || path.join(h.ROOT, 'docs', 'screenshots');
-// A ranking any game enters at the top, and no pacing, so that a ship left alone is soon lost.
+// A ranking any game enters at the top, and quick settings, so that a ship left alone is soon lost.
 const LOW_RANKING = h.scoreFile(Array.from({ length: 16 }, (_, i) => ({ score: -1 - (i % 5), stage: 1, name: `NUMBER ${(i % 5) + 1}` })));
-const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
 async function shoot(page, name) {
   const el = await page.$('#window');
@@ -35,7 +34,7 @@ async function main() {
     await browser.close();
 
     ({ browser, page } = await h.launch());
-    await h.seedSaves(page, { 'score.dat': LOW_RANKING, 'option.dat': UNPACED });
+    await h.seedSaves(page, { 'score.dat': LOW_RANKING, 'option.dat': h.QUICK_SETTINGS });
     await h.openGame(page);
     await h.tap(page, 'KeyZ');
     await h.sleep(300);

@@ -17,13 +17,14 @@ let server;
 before(async () => { server = await h.startServer(); });
 after(() => server.close());
 
-// Waits until the title's logo shows (Z skips the opening on the way).
-async function waitForTitle(page) {
+// Waits until the title's logo shows; Z skips the opening on the way, unless the game is known
+// to come to the title without one (there a Z would start a game the moment the title shows).
+async function waitForTitle(page, { skipOpening = true } = {}) {
   const expected = await h.referenceTitle(page);
   const deadline = Date.now() + 20000;
   while (Date.now() < deadline) {
     if (h.differingShare(await h.screen(page), expected, LOGO) < 0.2) return;
-    await h.tap(page, 'KeyZ');
+    if (skipOpening) await h.tap(page, 'KeyZ');
     await h.sleep(250);
   }
   assert.fail('the title never showed');
@@ -157,17 +158,16 @@ for (const c of STORAGE_CASES) {
     }));
 }
 
-// A ranking any game enters at the top of NORMAL, and settings that let the game run unpaced,
+// A ranking any game enters at the top of NORMAL, and settings that run the game quickly,
 // so a ship left alone is lost within seconds.
 const EASY_RANKING = h.scoreFile(Array.from({ length: 16 }, (_, i) => ({
   score: i < 5 ? -1 - i : 1000, stage: i === 15 ? 0 : 1, name: i === 15 ? '' : `NUMBER ${(i % 5) + 1}`,
 })));
-const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 const FINISH_AT_ONCE = 'DDDDRRRRRRRRRRRRZ';  // from Ａ to 終, chosen: a name of seven blanks
 const KEY_CODES = { Z: 'KeyZ', D: 'ArrowDown', R: 'ArrowRight' };
 
 test('a full storage: the ranking just earned is said not kept, the game goes on to its title, END ends',
-  () => withBrowser({ full: { 'score.dat': EASY_RANKING, 'option.dat': UNPACED } }, async (page) => {
+  () => withBrowser({ full: { 'score.dat': EASY_RANKING, 'option.dat': h.QUICK_SETTINGS } }, async (page) => {
     await h.tap(page, 'KeyZ');  // the opening
     await h.sleep(300);
     await h.tap(page, 'KeyZ');  // START
@@ -175,7 +175,7 @@ test('a full storage: the ranking just earned is said not kept, the game goes on
     for (const k of FINISH_AT_ONCE) await h.tap(page, KEY_CODES[k], 50, 50);
     await waitForNotices(page, [/^ランキング（score\.dat）を保存できませんでした: ブラウザの保存領域がいっぱいです。$/],
       'after the name entry');
-    await waitForTitle(page);  // the game went on
+    await waitForTitle(page, { skipOpening: false });  // the game went on
     await h.tap(page, 'ArrowLeft');
     await h.tap(page, 'KeyZ');  // END
     await h.waitFor(page, () => NovaPage.stats.ended, undefined, 5000).catch(() => assert.fail('END did not end the game'));
