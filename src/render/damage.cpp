@@ -110,6 +110,29 @@ uint32_t DrawAccess::SameChunks(const Image& a, const Image& b, int row) {
     return ga.chunks[r] & ~ga.others[r] & gb.chunks[r] & ~gb.others[r];
 }
 
+void DrawAccess::NoteChangedChunks(const Image& a, const Image& b, std::vector<uint32_t>& changed) {
+    const std::size_t rows = std::min({changed.size(), static_cast<std::size_t>(std::max(a.Height, 0)),
+                                       static_cast<std::size_t>(std::max(b.Height, 0))});
+    if (!Tracked(a) || !Tracked(b)) {
+        std::fill_n(changed.begin(), rows, ~0u);
+        return;
+    }
+    // Every frame, every row: the records are read straight, not through the per-row calls.
+    const uint32_t* inA = a.Pixels.store_->rowChunks.data();
+    const uint32_t* inB = b.Pixels.store_->rowChunks.data();
+    uint32_t* out = changed.data();
+    if (!SameTextGroup(a, b)) {
+        for (std::size_t r = 0; r < rows; ++r) out[r] |= inA[r] | inB[r];
+        return;
+    }
+    const auto& ga = a.Pixels.store_->group;
+    const auto& gb = b.Pixels.store_->group;
+    const uint32_t *textA = ga.chunks.data(), *othersA = ga.others.data();
+    const uint32_t *textB = gb.chunks.data(), *othersB = gb.others.data();
+    for (std::size_t r = 0; r < rows; ++r)
+        out[r] |= (inA[r] | inB[r]) & ~(textA[r] & ~othersA[r] & textB[r] & ~othersB[r]);
+}
+
 // Starts the record of a picture that is all black: nothing drawn. A picture the record cannot
 // describe is left counting whole.
 void DrawAccess::StartRecord(const Image& img, PixelBuffer::Store& s) {

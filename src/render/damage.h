@@ -73,6 +73,10 @@ struct DrawAccess {
     // same group of texts, drawn alike. For readers that want only what changed between them.
     static uint32_t SameChunks(const Image& a, const Image& b, int row);
     static bool SameTextGroup(const Image& a, const Image& b);
+    // Adds to `changed`, per row of two pictures of one size, the chunks that may differ between
+    // them: where either may hold colour, less what SameChunks finds. Every chunk of every row
+    // where either picture keeps no record. Rows past either's end are left as they are.
+    static void NoteChangedChunks(const Image& a, const Image& b, std::vector<uint32_t>& changed);
 
     // Bits of the chunks that columns [from, to) touch (0 <= from < to <= MaxTrackedWidth).
     static uint32_t ChunkBits(int from, int to) {

@@ -209,11 +209,11 @@ TEST(DamageTest, RandomFramesMatchSurfacesThatClearAndCopyEverything) {
 // Puts into `window` what the drawing records say may differ between the frame it shows and
 // the next one, as a window that copies only what changed does.
 void CopyChanged(std::vector<uint32_t>& window, const Image& shown, const Image& next) {
-    const bool sameTexts = DrawAccess::SameTextGroup(shown, next);
+    std::vector<uint32_t> changed(static_cast<std::size_t>(next.Height), 0);
+    DrawAccess::NoteChangedChunks(shown, next, changed);
     const uint32_t* from = next.Pixels.data();
     for (int y = 0; y < next.Height; ++y) {
-        const uint32_t same = sameTexts ? DrawAccess::SameChunks(shown, next, y) : 0u;
-        const uint32_t bits = (DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) & ~same;
+        const uint32_t bits = changed[static_cast<std::size_t>(y)];
         for (int x = 0; x < next.Width; ++x)
             if ((bits >> (x / DrawAccess::ChunkPixels)) & 1u)
                 window[static_cast<std::size_t>(y * next.Width + x)] = from[y * next.Width + x];

@@ -247,12 +247,7 @@ void SdlScreen::NoteChangedRows(const Image& next) {
         return;
     }
     // Where both frames hold only the same group of texts, the window already shows it.
-    const bool sameTexts = DrawAccess::SameTextGroup(frame_, next);
-    for (int y = 0; y < next.Height; ++y) {
-        const uint32_t same = sameTexts ? DrawAccess::SameChunks(frame_, next, y) : 0u;
-        changedRows_[static_cast<std::size_t>(y)] |=
-            (DrawAccess::RowChunks(frame_, y) | DrawAccess::RowChunks(next, y)) & ~same;
-    }
+    DrawAccess::NoteChangedChunks(frame_, next, changedRows_);
 }
 
 void SdlScreen::LoseTexture() {
