@@ -384,6 +384,7 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
     const int chunks = (w + DrawAccess::ChunkPixels - 1) / DrawAccess::ChunkPixels;
     const uint32_t allChunks = chunks >= 32 ? ~0u : (1u << chunks) - 1u;
     for (int y = 0; y < frame_.Height; ++y) {
+        if (!whole && changedRows_[static_cast<std::size_t>(y)] == 0) continue;  // most rows, most frames
         uint8_t* to = first + static_cast<std::ptrdiff_t>(y) * scale * surface->pitch;
         const uint32_t* row = from + static_cast<std::ptrdiff_t>(y) * w;
         if (rowsFollow) {
