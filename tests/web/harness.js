@@ -223,9 +223,9 @@ function optionFile(values) {
   return b;
 }
 // Settings for a game soon lost: NORMAL and a frame wait of 1 ms (some thirty passes to the game's
-// one). Not unpaced: a fast machine plays a whole unpaced game
-// out within the 60 ms a tap holds START, and the still-held Z then chooses the name entry's
-// first letter.
+// one). Not unpaced: unpaced on a fast machine, the opening is over before the test's first Z,
+// which then lands in the 150 ms wait that ends the opening, counts on the title as START, and
+// the game is lost before the test's own START, which then picks the name entry's first letter.
 const QUICK_SETTINGS = optionFile([0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
 module.exports = {
