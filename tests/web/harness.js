@@ -13,7 +13,15 @@ const puppeteer = require('puppeteer-core');
 const ROOT = path.resolve(__dirname, '..', '..');
 const WEB_BUILD = process.env.NOVA_WEB_BUILD || path.join(ROOT, 'build-web');
 const REFERENCE = process.env.NOVA_REFERENCE || path.join(ROOT, 'build', 'novaray_web_reference');
-const PORT = Number(process.env.NOVA_WEB_TEST_PORT || 8739);
+// A port no other program on the machine holds (a served build, another run of these tests),
+// unless NOVA_WEB_TEST_PORT names one. Found before any test starts, since a page's storage
+// belongs to its origin and the tests of a file must all see the same one.
+function freePort() {
+  const script = "const s = require('net').createServer().listen(0, '127.0.0.1', () => " +
+    "{ process.stdout.write(String(s.address().port)); s.close(); });";
+  return Number(execFileSync(process.execPath, ['-e', script], { encoding: 'utf8' }));
+}
+const PORT = Number(process.env.NOVA_WEB_TEST_PORT || freePort());
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const TYPES = {
