@@ -260,9 +260,12 @@ const NovaPage = (() => {
   // --- picture ---
   // `bands`: rows [from, to) of the frame that differ from what the canvas shows; only those
   // are put on it, and a frame the same as the last one does not touch the canvas at all.
+  let image = null;  // the frame's pixels in the game's memory, as an ImageData, while they stay there
   function present(pixels, width, height, x, y, bands) {
     if (bands.length > 0) {
-      const image = new ImageData(pixels, width, height);
+      const d = image && image.data;
+      if (!d || d.buffer !== pixels.buffer || d.byteOffset !== pixels.byteOffset || image.width !== width ||
+          image.height !== height) image = new ImageData(pixels, width, height);
       for (let i = 0; i < bands.length; i += 2) ctx.putImageData(image, x, y, 0, bands[i], width, bands[i + 1] - bands[i]);
       stats.rowsPut += bands.reduce((sum, v, i) => sum + (i % 2 ? v : -v), 0);
       stats.bandLog.push(bands);
@@ -375,9 +378,15 @@ const NovaPage = (() => {
   }
 
   // --- menu bar ---
+  // The title asks after its items every pass: each is looked up once.
+  const menuElements = new Map();
   function menuElement(item, index) {
-    const sel = index === undefined ? `[data-item="${item}"]:not([data-index])` : `[data-item="${item}"][data-index="${index}"]`;
-    return document.querySelector('#menubar ' + sel);
+    const key = `${item}:${index}`;
+    if (!menuElements.has(key)) {
+      const sel = index === undefined ? `[data-item="${item}"]:not([data-index])` : `[data-item="${item}"][data-index="${index}"]`;
+      menuElements.set(key, document.querySelector('#menubar ' + sel));
+    }
+    return menuElements.get(key);
   }
   function menuChecked(item, index, on) {
     const el = menuElement(item, index);
