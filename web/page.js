@@ -215,21 +215,45 @@ const NovaPage = (() => {
       audio.decodeAudioData(copy).then((b) => { waves[name] = b; }, () => {});
     }
   }
+  // A running audio context costs the page a sound thread that wakes every few milliseconds (the
+  // browser's own stand-in for the device, after a while of silence, costs more), even with
+  // nothing to play. After this long without a sound it rests, and the next sound wakes it.
+  const REST_AFTER_MS = 5000;
+  let resting = false, restTimer = null;
+  function restLater(ms) {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      if (!audio || audio.state !== 'running') return;
+      resting = true;
+      audio.suspend().catch(() => { resting = false; });
+    }, ms);
+  }
   function unlockSound() {
     if (unlocked) return;
     unlocked = true;
     makeAudio();
     if (audio && audio.state === 'suspended') audio.resume();
+    if (audio) restLater(REST_AFTER_MS);
     decodeWaves();
   }
   function playWave(name) {
     stats.wavesAsked.push(name);
     if (stats.wavesAsked.length > 200) stats.wavesAsked.splice(0, 100);
-    if (!audio || audio.state !== 'running') return;
+    if (!audio) return;
+    if (resting) {
+      // The page has had its key or click, so the browser lets the context go on again; the
+      // voice starts where the context's clock stands, which it resumes from.
+      resting = false;
+      audio.resume();
+    } else if (audio.state !== 'running') {
+      return;
+    }
     const buffer = waves[name];
     if (!buffer) return;
     player(buffer);
     stats.wavesStarted++;
+    restLater(buffer.duration * 1000 + REST_AFTER_MS);
   }
   function soundShape(fadeMs, edgeMs, volumeMs) { Object.assign(shape, { fadeMs, edgeMs, volumeMs }); }
   // The game's volume (the square of its 0..100, 0 when muted), eased in as on the desktop.
