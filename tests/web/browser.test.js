@@ -223,8 +223,8 @@ const SEED_RANKING = h.scoreFile(FACTORY.map((score, i) => ({
 const UNPACED = h.optionFile([0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0]);
 
 test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload and a restart keep it', () => withGame(async (page) => {
-  await h.tap(page, 'KeyZ');  // the opening
-  await h.sleep(300);
+  // Unpaced, the opening may be over before the first key: START only once the title shows.
+  await waitForTitle(page, await h.referenceTitle(page));
   await h.tap(page, 'KeyZ');  // START
   await h.waitFor(page, () => NovaPage.stats.wavesAsked.includes('s08.wav'), undefined, 90000);  // the fanfare
   for (const k of NAME_KEYS) await h.tap(page, KEY_CODES[k], 50, 50);

@@ -17,13 +17,14 @@ let server;
 before(async () => { server = await h.startServer(); });
 after(() => server.close());
 
-// Waits until the title's logo shows (Z skips the opening on the way).
-async function waitForTitle(page) {
+// Waits until the title's logo shows (Z skips the opening on the way, unless `skip` is false:
+// a Z that reaches the title would start a game).
+async function waitForTitle(page, { skip = true } = {}) {
   const expected = await h.referenceTitle(page);
   const deadline = Date.now() + 20000;
   while (Date.now() < deadline) {
     if (h.differingShare(await h.screen(page), expected, LOGO) < 0.2) return;
-    await h.tap(page, 'KeyZ');
+    if (skip) await h.tap(page, 'KeyZ');
     await h.sleep(250);
   }
   assert.fail('the title never showed');
@@ -168,14 +169,14 @@ const KEY_CODES = { Z: 'KeyZ', D: 'ArrowDown', R: 'ArrowRight' };
 
 test('a full storage: the ranking just earned is said not kept, the game goes on to its title, END ends',
   () => withBrowser({ full: { 'score.dat': EASY_RANKING, 'option.dat': UNPACED } }, async (page) => {
-    await h.tap(page, 'KeyZ');  // the opening
-    await h.sleep(300);
+    // Unpaced, the opening may be over before the first key: START only once the title shows.
+    await waitForTitle(page);
     await h.tap(page, 'KeyZ');  // START
     await h.waitFor(page, () => NovaPage.stats.wavesAsked.includes('s08.wav'), undefined, 90000);  // the fanfare
     for (const k of FINISH_AT_ONCE) await h.tap(page, KEY_CODES[k], 50, 50);
     await waitForNotices(page, [/^ランキング（score\.dat）を保存できませんでした: ブラウザの保存領域がいっぱいです。$/],
       'after the name entry');
-    await waitForTitle(page);  // the game went on
+    await waitForTitle(page, { skip: false });  // the game went on by itself
     await h.tap(page, 'ArrowLeft');
     await h.tap(page, 'KeyZ');  // END
     await h.waitFor(page, () => NovaPage.stats.ended, undefined, 5000).catch(() => assert.fail('END did not end the game'));
