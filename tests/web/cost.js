@@ -1,7 +1,8 @@
 // What the browser build costs the machine at the title: the CPU time of Chromium's renderer
 // process for the game's page, beside a reference page (bench/web/reference.html) that only
 // puts the same changed rows on a canvas of the same size 33 times a second. Both run at once,
-// each in a browser of its own, for the same seconds; the figure is the ratio.
+// each in a browser of its own, for the same seconds; the figure is the ratio. The time of each
+// renderer thread (main, compositor, the pools' workers, sound) is given too, over all rounds.
 // With NOVA_WEB_BEFORE set to another build folder (an earlier commit's build-web), that build
 // runs beside them too, served on NOVA_WEB_BEFORE_PORT (default 8839).
 // Usage: node cost.js [seconds] [rounds]   (make web-cost)
@@ -108,6 +109,7 @@ async function main() {
     await h.sleep(1000);
     const ratios = [];
     const gameThreads0 = threadSeconds(game.browser), referenceThreads0 = threadSeconds(reference.browser);
+    const beforeThreads0 = before ? threadSeconds(before.browser) : null;
     for (let round = 0; round < ROUNDS; ++round) {
       const g0 = rendererSeconds(game.browser), r0 = rendererSeconds(reference.browser);
       const b0 = before ? rendererSeconds(before.browser) : 0;
@@ -121,11 +123,15 @@ async function main() {
     // Where the time went, thread by thread, over all the rounds.
     const gameThreads = threadRates(gameThreads0, threadSeconds(game.browser), SECONDS * ROUNDS);
     const referenceThreads = threadRates(referenceThreads0, threadSeconds(reference.browser), SECONDS * ROUNDS);
-    const names = [...new Set([...Object.keys(gameThreads), ...Object.keys(referenceThreads)])]
-      .filter((n) => (gameThreads[n] || 0) + (referenceThreads[n] || 0) >= 0.0005)
+    const beforeThreads = before ? threadRates(beforeThreads0, threadSeconds(before.browser), SECONDS * ROUNDS) : {};
+    const names = [...new Set([...Object.keys(gameThreads), ...Object.keys(referenceThreads), ...Object.keys(beforeThreads)])]
+      .filter((n) => (gameThreads[n] || 0) + (referenceThreads[n] || 0) + (beforeThreads[n] || 0) >= 0.0005)
       .sort((a, b) => (gameThreads[b] || 0) - (gameThreads[a] || 0));
-    console.log('renderer CPU/wall by thread (all rounds): thread, game page, reference page');
-    for (const n of names) console.log(`  ${n.padEnd(16)} ${(gameThreads[n] || 0).toFixed(4)}  ${(referenceThreads[n] || 0).toFixed(4)}`);
+    console.log('renderer CPU/wall by thread (all rounds): thread, game page, reference page' + (before ? ', the earlier build' : ''));
+    const rate = (v) => (v || 0).toFixed(4);
+    for (const n of names) {
+      console.log(`  ${n.padEnd(16)} ${rate(gameThreads[n])}  ${rate(referenceThreads[n])}` + (before ? `  ${rate(beforeThreads[n])}` : ''));
+    }
     ratios.sort((a, b) => a - b);
     console.log(`median ratio over ${ROUNDS} rounds of ${SECONDS} s: ${ratios[ratios.length >> 1].toFixed(2)}`);
   } finally {
