@@ -245,7 +245,7 @@ const NovaPage = (() => {
       // The page has had its key or click, so the browser lets the context go on again; the
       // voice starts where the context's clock stands, which it resumes from.
       resting = false;
-      audio.resume();
+      audio.resume().catch(() => {});  // refused: this sound is not heard, as before the first key
     } else if (audio.state !== 'running') {
       return;
     }
