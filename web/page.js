@@ -215,21 +215,45 @@ const NovaPage = (() => {
       audio.decodeAudioData(copy).then((b) => { waves[name] = b; }, () => {});
     }
   }
+  // A running audio context costs the page a sound thread that wakes every few milliseconds (the
+  // browser's own stand-in for the device, after a while of silence, costs more), even with
+  // nothing to play. After this long without a sound it rests, and the next sound wakes it.
+  const REST_AFTER_MS = 5000;
+  let resting = false, restTimer = null;
+  function restLater(ms) {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      if (!audio || audio.state !== 'running') return;
+      resting = true;
+      audio.suspend().catch(() => { resting = false; });
+    }, ms);
+  }
   function unlockSound() {
     if (unlocked) return;
     unlocked = true;
     makeAudio();
     if (audio && audio.state === 'suspended') audio.resume();
+    if (audio) restLater(REST_AFTER_MS);
     decodeWaves();
   }
   function playWave(name) {
     stats.wavesAsked.push(name);
     if (stats.wavesAsked.length > 200) stats.wavesAsked.splice(0, 100);
-    if (!audio || audio.state !== 'running') return;
+    if (!audio) return;
+    if (resting) {
+      // The page has had its key or click, so the browser lets the context go on again; the
+      // voice starts where the context's clock stands, which it resumes from.
+      resting = false;
+      audio.resume().catch(() => {});  // refused: this sound is not heard, as before the first key
+    } else if (audio.state !== 'running') {
+      return;
+    }
     const buffer = waves[name];
     if (!buffer) return;
     player(buffer);
     stats.wavesStarted++;
+    restLater(buffer.duration * 1000 + REST_AFTER_MS);
   }
   function soundShape(fadeMs, edgeMs, volumeMs) { Object.assign(shape, { fadeMs, edgeMs, volumeMs }); }
   // The game's volume (the square of its 0..100, 0 when muted), eased in as on the desktop.
@@ -260,9 +284,12 @@ const NovaPage = (() => {
   // --- picture ---
   // `bands`: rows [from, to) of the frame that differ from what the canvas shows; only those
   // are put on it, and a frame the same as the last one does not touch the canvas at all.
+  let image = null;  // the frame's pixels in the game's memory, as an ImageData, while they stay there
   function present(pixels, width, height, x, y, bands) {
     if (bands.length > 0) {
-      const image = new ImageData(pixels, width, height);
+      const d = image && image.data;
+      if (!d || d.buffer !== pixels.buffer || d.byteOffset !== pixels.byteOffset || image.width !== width ||
+          image.height !== height) image = new ImageData(pixels, width, height);
       for (let i = 0; i < bands.length; i += 2) ctx.putImageData(image, x, y, 0, bands[i], width, bands[i + 1] - bands[i]);
       stats.rowsPut += bands.reduce((sum, v, i) => sum + (i % 2 ? v : -v), 0);
       stats.bandLog.push(bands);
@@ -375,9 +402,15 @@ const NovaPage = (() => {
   }
 
   // --- menu bar ---
+  // The title asks after its items every pass: each is looked up once.
+  const menuElements = new Map();
   function menuElement(item, index) {
-    const sel = index === undefined ? `[data-item="${item}"]:not([data-index])` : `[data-item="${item}"][data-index="${index}"]`;
-    return document.querySelector('#menubar ' + sel);
+    const key = `${item}:${index}`;
+    if (!menuElements.has(key)) {
+      const sel = index === undefined ? `[data-item="${item}"]:not([data-index])` : `[data-item="${item}"][data-index="${index}"]`;
+      menuElements.set(key, document.querySelector('#menubar ' + sel));
+    }
+    return menuElements.get(key);
   }
   function menuChecked(item, index, on) {
     const el = menuElement(item, index);

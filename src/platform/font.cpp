@@ -6,6 +6,7 @@
 #endif
 
 #include "platform/bitmap_face.h"
+#include "platform/text_key.h"
 #include "platform/ttf_line.h"
 #include "platform/paths.h"
 
@@ -131,37 +132,6 @@ void ReportMissingFont() {
                  "game's own bitmap face. Install fonts-ipafont-gothic or fonts-vlgothic for the real one.\n",
                  looked.c_str());
 }
-
-// The cache's key: a text at a size and slant. Looked up by a view of it, so that finding a text
-// drawn again (every text, every frame) builds no string.
-struct TextKeyView {
-    std::string_view Text;
-    int Size;
-    bool Italic;
-};
-struct TextKey {
-    std::string Text;
-    int Size;
-    bool Italic;
-    operator TextKeyView() const { return {Text, Size, Italic}; }
-};
-struct TextKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const TextKeyView& k) const {
-        return std::hash<std::string_view>{}(k.Text) ^ (static_cast<std::size_t>(k.Size) * 2 + (k.Italic ? 1 : 0)) * 0x9E3779B97F4A7C15ull;
-    }
-    std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView(k)); }
-};
-struct TextKeyEqual {
-    using is_transparent = void;
-    static bool Same(const TextKeyView& a, const TextKeyView& b) {
-        return a.Size == b.Size && a.Italic == b.Italic && a.Text == b.Text;
-    }
-    bool operator()(const TextKeyView& a, const TextKeyView& b) const { return Same(a, b); }
-    bool operator()(const TextKey& a, const TextKeyView& b) const { return Same(a, b); }
-    bool operator()(const TextKeyView& a, const TextKey& b) const { return Same(a, b); }
-    bool operator()(const TextKey& a, const TextKey& b) const { return Same(a, b); }
-};
 
 // The coverage of a rendered line and its covered stretches.
 TextCoverage CoverageOf(SDL_Surface* rendered) {

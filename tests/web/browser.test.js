@@ -222,8 +222,8 @@ const SEED_RANKING = h.scoreFile(FACTORY.map((score, i) => ({
 })));
 
 test('a lost game and a name entered leave the desktop\'s score.dat in IndexedDB; a reload and a restart keep it', () => withGame(async (page) => {
-  await h.tap(page, 'KeyZ');  // the opening
-  await h.sleep(300);
+  // START only once the title shows: the first key may come after the opening is over.
+  await waitForTitle(page, await h.referenceTitle(page));
   await h.tap(page, 'KeyZ');  // START
   await h.waitFor(page, () => NovaPage.stats.wavesAsked.includes('s08.wav'), undefined, 90000);  // the fanfare
   for (const k of NAME_KEYS) await h.tap(page, KEY_CODES[k], 50, 50);
@@ -326,21 +326,32 @@ for (const road of QUIT_ROADS) {
   }));
 }
 
+// The loudest sample the analyser hears from now on, read on every animation frame (window.loudest).
+const listenForSound = (page) => page.evaluate(() => {
+  window.loudest = 0;
+  const samples = new Float32Array(NovaPage.analyser().fftSize);
+  const listen = () => {
+    NovaPage.analyser().getFloatTimeDomainData(samples);
+    for (const s of samples) window.loudest = Math.max(window.loudest, Math.abs(s));
+    requestAnimationFrame(listen);
+  };
+  listen();
+});
+
 test('sound reaches the output once a key has been pressed', () => withGame(async (page) => {
   await waitForTitle(page, await h.referenceTitle(page));
-  // The loudest sample the analyser hears from now on, read on every animation frame.
-  await page.evaluate(() => {
-    window.loudest = 0;
-    const samples = new Float32Array(NovaPage.analyser().fftSize);
-    const listen = () => {
-      NovaPage.analyser().getFloatTimeDomainData(samples);
-      for (const s of samples) window.loudest = Math.max(window.loudest, Math.abs(s));
-      requestAnimationFrame(listen);
-    };
-    listen();
-  });
+  await listenForSound(page);
   await h.sleep(300);
   assert.equal(await page.evaluate(() => window.loudest), 0, 'silence at the title');
+  await h.tap(page, 'KeyZ');  // START: the game's start sound
+  await h.waitFor(page, () => window.loudest >= 0.01, undefined, 3000);
+  assert.equal(await page.evaluate(() => NovaPage.audioState()), 'running');
+}));
+
+test('a page silent for a while lets its sound rest, and the next sound wakes it', () => withGame(async (page) => {
+  await waitForTitle(page, await h.referenceTitle(page));
+  await h.waitFor(page, () => NovaPage.audioState() === 'suspended', undefined, 10000);
+  await listenForSound(page);
   await h.tap(page, 'KeyZ');  // START: the game's start sound
   await h.waitFor(page, () => window.loudest >= 0.01, undefined, 3000);
   assert.equal(await page.evaluate(() => NovaPage.audioState()), 'running');
@@ -435,16 +446,7 @@ test('M and the mute button silence the sound, and the choice is kept in option.
   await h.waitFor(page, () => document.querySelector('#mute').getAttribute('aria-pressed') === 'true', undefined, 3000);
   assert.equal(await label(), 'true');
   // Muted, the game's start sound plays to no one.
-  await page.evaluate(() => {
-    window.loudest = 0;
-    const samples = new Float32Array(NovaPage.analyser().fftSize);
-    const listen = () => {
-      NovaPage.analyser().getFloatTimeDomainData(samples);
-      for (const s of samples) window.loudest = Math.max(window.loudest, Math.abs(s));
-      requestAnimationFrame(listen);
-    };
-    listen();
-  });
+  await listenForSound(page);
   await h.tap(page, 'KeyZ');
   await h.waitFor(page, () => NovaPage.stats.wavesStarted >= 1, undefined, 3000);
   await h.sleep(500);

@@ -238,6 +238,8 @@ test('the window stays hidden while the game loads and is hidden again after END
   assert.ok(early.length > 0, 'the page was looked at while loading');
   assert.deepEqual([...new Set(early.map((s) => s.window))], ['none'], 'no window before the first frame');
   assert.ok(early.some((s) => s.bar > 0), `the loading bar counted bytes: ${JSON.stringify(early.slice(-3))}`);
+  assert.equal(await page.evaluate(() => document.querySelector('#loading').offsetParent), null,
+    'the loading bar goes with the first frame');
   await h.sleep(300);
   await h.tap(page, 'KeyZ');
   await h.sleep(400);

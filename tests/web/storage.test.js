@@ -168,8 +168,7 @@ const KEY_CODES = { Z: 'KeyZ', D: 'ArrowDown', R: 'ArrowRight' };
 
 test('a full storage: the ranking just earned is said not kept, the game goes on to its title, END ends',
   () => withBrowser({ full: { 'score.dat': EASY_RANKING, 'option.dat': h.QUICK_SETTINGS } }, async (page) => {
-    await h.tap(page, 'KeyZ');  // the opening
-    await h.sleep(300);
+    await waitForTitle(page);  // START only once the title shows
     await h.tap(page, 'KeyZ');  // START
     await h.waitFor(page, () => NovaPage.stats.wavesAsked.includes('s08.wav'), undefined, 90000);  // the fanfare
     for (const k of FINISH_AT_ONCE) await h.tap(page, KEY_CODES[k], 50, 50);

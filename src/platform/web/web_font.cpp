@@ -14,6 +14,7 @@
 #include <stb_truetype.h>
 
 #include "platform/glyph_spacing.h"
+#include "platform/text_key.h"
 #include "platform/web/web_platform.h"
 
 namespace nova {
@@ -53,14 +54,6 @@ std::u32string CodePoints(std::string_view s) {
     return out;
 }
 
-std::string CacheKey(std::string_view utf8, int size, bool italic) {
-    std::string key(utf8);
-    key += '\0';
-    key += std::to_string(size);
-    key += italic ? 'i' : 'u';
-    return key;
-}
-
 void FindRuns(TextCoverage& out) {
     for (int y = 0; y < out.Height; ++y) {
         const uint8_t* alpha = out.Alpha.data() + static_cast<std::size_t>(y) * out.Width;
@@ -81,7 +74,7 @@ struct FontRasterizer::Impl {
     stbtt_fontinfo face{};
     bool ready = false;
     std::string path;
-    std::unordered_map<std::string, TextCoverage> cache;
+    std::unordered_map<TextKey, TextCoverage, TextKeyHash, TextKeyEqual> cache;
     TextCoverage empty;
 
     int Glyph(char32_t cp) const {
@@ -175,12 +168,11 @@ bool FontRasterizer::Available() const { return impl_->ready; }
 
 const TextCoverage& FontRasterizer::Render(std::string_view utf8, int size, bool italic) {
     if (!Available() || utf8.empty() || size < 1 || size > MaxTextSize) return impl_->empty;
-    std::string key = CacheKey(utf8, size, italic);
-    if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+    if (auto it = impl_->cache.find(TextKeyView{utf8, size, italic}); it != impl_->cache.end()) return it->second;
     if (impl_->cache.size() >= MaxCachedTexts) impl_->cache.clear();
     TextCoverage coverage = impl_->Lay(CodePoints(utf8), size, italic);
     IndexRows(coverage);
-    return impl_->cache.emplace(std::move(key), std::move(coverage)).first->second;
+    return impl_->cache.emplace(TextKey{std::string(utf8), size, italic}, std::move(coverage)).first->second;
 }
 
 bool FontRasterizer::HasGlyph(char32_t codePoint) const {

@@ -2,8 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -85,13 +86,45 @@ enum Event { NoEvent = 0, KeyDown = 1, KeyUp = 2, Menu = 3, FocusLost = 4 };
 
 uint32_t Millis() { return static_cast<uint32_t>(static_cast<uint64_t>(nova_now())); }
 
+// A pixel as the canvas holds it: bytes R, G, B, A in memory (the game's are 0x00RRGGBB).
+constexpr uint32_t CanvasPixel(uint32_t p) {
+    return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// Brings out[from, to) up to date with the game's pixels; true where any of them changed. One
+// pass that compares what it converts, so an unchanged stretch costs no more than a changed one.
+bool ConvertRun(uint32_t* out, const uint32_t* in, std::size_t from, std::size_t to) {
+    uint32_t differ = 0;
+    for (std::size_t x = from; x < to; ++x) {
+        const uint32_t c = CanvasPixel(in[x]);
+        differ |= out[x] ^ c;
+        out[x] = c;
+    }
+    return differ != 0;
+}
+
+// The same for the 16-pixel chunks of a row whose bits are set, a run of neighbours at a time.
+bool ConvertChunks(uint32_t* out, const uint32_t* in, uint32_t chunks, std::size_t width) {
+    constexpr auto chunk = static_cast<std::size_t>(DrawAccess::ChunkPixels);
+    bool changed = false;
+    while (chunks != 0) {
+        const int first = std::countr_zero(chunks);
+        const int count = std::countr_one(chunks >> first);
+        chunks = first + count >= 32 ? 0u : chunks & ~(((1u << count) - 1u) << first);
+        const std::size_t from = static_cast<std::size_t>(first) * chunk;
+        const std::size_t to = std::min(width, static_cast<std::size_t>(first + count) * chunk);
+        if (from < to && ConvertRun(out, in, from, to)) changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 struct WebPlatform::Impl {
     MessageSink* sink = nullptr;
     IntervalTimer timer1{Timer1PeriodMs};
     FontRasterizer font;
-    std::vector<uint8_t> rgba;  // the last frame shown, as the canvas wants it
+    std::vector<uint32_t> rgba;  // the last frame shown, as the canvas wants it (CanvasPixel)
     Image shown;                // the same frame as the game drew it (shares the game's pixels)
     std::vector<int> bands;     // rows [from, to) of rgba the canvas does not show yet
     int width = 0, height = 0;
@@ -120,7 +153,8 @@ struct WebPlatform::Impl {
     void Present() {
         if (!(frameNew || repaint) || rgba.empty()) return;
         if (repaint) bands = {0, height};  // the canvas was cleared or moved: all of it again
-        nova_present(rgba.data(), width, height, originX, originY, bands.data(), static_cast<int>(bands.size() / 2));
+        nova_present(reinterpret_cast<const uint8_t*>(rgba.data()), width, height, originX, originY, bands.data(),
+                     static_cast<int>(bands.size() / 2));
         bands.clear();
         frameNew = repaint = false;
     }
@@ -129,9 +163,9 @@ struct WebPlatform::Impl {
         else if (bands.size() >= static_cast<std::size_t>(height)) bands = {0, height};  // frames not yet put
         else bands.insert(bands.end(), {from, to});
     }
-    // Only the rows that differ from the frame before are turned into the canvas's form and put
-    // on it. The drawing record says which rows are black in both (most of a frame's rows, as
-    // a rule); the others are compared.
+    // Only the rows that differ from the frame before are put on the canvas. The drawing record
+    // says where both frames are black, or hold the same texts (most of a frame, as a rule); the
+    // rest is turned into the canvas's form and compared with what the canvas shows.
     void TakeFrame(const Image& next);
 };
 
@@ -208,28 +242,26 @@ void WebPlatform::Impl::TakeFrame(const Image& next) {
     const bool sameSize = next.Width == width && next.Height == height && !rgba.empty();
     const std::size_t w = static_cast<std::size_t>(next.Width);
     if (!sameSize) {
-        rgba.assign(w * static_cast<std::size_t>(next.Height) * 4, 0);
+        rgba.assign(w * static_cast<std::size_t>(next.Height), 0);
         width = next.Width;
         height = next.Height;
         bands.clear();
     }
+    // Where both frames hold only the same group of texts, drawn alike, the canvas shows it already.
+    const bool sameTexts = sameSize && DrawAccess::SameTextGroup(shown, next);
     const uint32_t* now = std::as_const(next).Pixels.data();
-    const uint32_t* before = std::as_const(shown).Pixels.data();
     for (int y = 0; y < next.Height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * w;
+        uint32_t chunks = ~0u;
         if (sameSize) {
-            if ((DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) == 0) continue;
-            if (std::memcmp(now + row, before + row, w * sizeof(uint32_t)) == 0) continue;
+            const uint32_t same = sameTexts ? DrawAccess::SameChunks(shown, next, y) : 0u;
+            chunks = (DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) & ~same;
+            if (chunks == 0) continue;  // black in both, or the same texts
         }
-        uint8_t* out = rgba.data() + row * 4;
-        for (std::size_t x = 0; x < w; ++x, out += 4) {
-            const uint32_t p = now[row + x];
-            out[0] = static_cast<uint8_t>(p >> 16);
-            out[1] = static_cast<uint8_t>(p >> 8);
-            out[2] = static_cast<uint8_t>(p);
-            out[3] = 255;
-        }
-        NoteBand(y, y + 1);
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        const bool changed = chunks == ~0u || w > static_cast<std::size_t>(DrawAccess::MaxTrackedWidth)
+                                 ? ConvertRun(rgba.data() + row, now + row, 0, w)
+                                 : ConvertChunks(rgba.data() + row, now + row, chunks, w);
+        if (changed || !sameSize) NoteBand(y, y + 1);
     }
     shown = next;
     frameNew = true;
