@@ -89,6 +89,16 @@ verify_all() {  # $1: the command that verifies one file; one line per file, in 
 }
 verify_all "$linux/novaray" >"$work/linux.txt"
 (cd "$work" && verify_all "timeout 120 wine $win/novaray.exe") >"$work/windows.txt"
+# A file that got no line at all (Wine did not run the program to its end: seen once in some
+# thousands of runs on a loaded machine) is run once more on its own, with Wine's errors shown;
+# a line that differs is never run again.
+for name in $(awk 'NF == 1 { print $1 }' "$work/windows.txt"); do
+    (cd "$work" && WINEDEBUG=err+all timeout 120 wine "$win/novaray.exe" --verify "random/$name" >"$work/again.txt" 2>&1)
+    status=$?
+    say "$name: no line from Wine; run again, status $status: $(tr -d '\r' <"$work/again.txt" | tr '\n' ' ')"
+    line=$(tr -d '\r' <"$work/again.txt" | grep -E ' frames, .*: (match|mismatch)' | tail -n 1)
+    [ -n "$line" ] && sed -i "s|^$name *\$|$name $line|" "$work/windows.txt"
+done
 matched=$(grep -c ': match$' "$work/windows.txt")
 past=$(awk '$3 + 0 >= 2' "$work/linux.txt" | wc -l)
 say "random replays: $matched of $games match under Wine; $past of them got past the first boss"
