@@ -61,8 +61,8 @@ std::shared_ptr<const SpriteSheets> LoadSpriteSheets();
 // The built-in sheets as the game draws them: the shapes of every sheet, the logo and the
 // ship's pictures (small). The enemies', shots' and effects' pictures are let go as soon as
 // their shape is made (a shape holds all the stamps need of them; about 1.4 MB less), except
-// where a sheet and its mask differ in size and so have no shape. Decoded at the first call
-// (from any thread) and shared from then on.
+// where a sheet has no shape (FindSheetShape). Decoded at the first call (from any thread) and
+// shared from then on.
 std::shared_ptr<const SpriteSheets> LoadDrawingSheets();
 
 }  // namespace nova

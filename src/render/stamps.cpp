@@ -64,13 +64,30 @@ bool LeavesGround(const SheetShape& shape) {
     return (Op == RowOp::AndThenXor) == shape.BlackGround;
 }
 
-// The row operation over the spans of the shape's rows within the clipped rectangle; when the
-// operation changes the shape's ground, the columns between the spans get what the ground's
-// mask and sheet pixels would give them. Padded spans may overlap, but only over ground pixels,
-// which every operation turns out the same however often it is applied.
+// The row operation over the spans of the shape's rows within the clipped rectangle.
 template <int Lanes, RowOp Op>
-NOVA_ROW_INLINE void StampShapeRows(uint32_t* pixels, const Image& dst, const Clip& c, const SheetShape& shape) {
-    const bool overGround = !LeavesGround<Op>(shape);
+NOVA_ROW_INLINE void StampSpans(uint32_t* pixels, const Image& dst, const Clip& c, const SheetShape& shape) {
+    const int end = c.SX + c.Width;
+    for (int r = 0; r < c.Height; ++r) {
+        const std::size_t row = static_cast<std::size_t>(c.SY + r);
+        uint32_t* d = DstRow(pixels, dst, c, r);
+        for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
+            const SheetShape::Span span = shape.Spans[k];
+            if (span.From >= end) break;
+            const int from = std::max<int>(span.From, c.SX), to = std::min<int>(span.To, end);
+            if (from >= to) continue;
+            const std::size_t packed = span.Packed + static_cast<std::size_t>(from - span.From);
+            StampRow<Lanes, Op>(d + (from - c.SX), shape.Mask.data() + packed, shape.Sheet.data() + packed, to - from);
+        }
+    }
+}
+
+// The same where the operation changes the shape's ground (a stamp of the other kind): the
+// columns between the spans get what the ground's mask and sheet pixels would give them.
+// Padded spans may overlap, but only over ground pixels, which every operation turns out the
+// same however often it is applied.
+template <int Lanes, RowOp Op>
+void StampSpansOverGround(uint32_t* pixels, const Image& dst, const Clip& c, const SheetShape& shape) {
     const uint32_t groundMask = shape.BlackGround ? 0xFFFFFFu : 0u, groundSheet = shape.BlackGround ? 0u : 0xFFFFFFu;
     const auto ground = [&](uint32_t* d, int n) {
         for (int i = 0; i < n; ++i) d[i] = ApplyOne<Op>(d[i], groundMask, groundSheet);
@@ -85,12 +102,12 @@ NOVA_ROW_INLINE void StampShapeRows(uint32_t* pixels, const Image& dst, const Cl
             if (span.From >= end) break;
             const int from = std::max<int>(span.From, c.SX), to = std::min<int>(span.To, end);
             if (from >= to) continue;
-            if (overGround && from > done) ground(d + (done - c.SX), from - done);
+            if (from > done) ground(d + (done - c.SX), from - done);
             const std::size_t packed = span.Packed + static_cast<std::size_t>(from - span.From);
             StampRow<Lanes, Op>(d + (from - c.SX), shape.Mask.data() + packed, shape.Sheet.data() + packed, to - from);
             done = std::max(done, to);
         }
-        if (overGround && end > done) ground(d + (done - c.SX), end - done);
+        if (end > done) ground(d + (done - c.SX), end - done);
     }
 }
 
@@ -107,7 +124,8 @@ NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image* mask, con
         }
         return;
     }
-    StampShapeRows<Lanes, Op>(pixels, dst, c, shape);
+    if (LeavesGround<Op>(shape)) StampSpans<Lanes, Op>(pixels, dst, c, shape);
+    else StampSpansOverGround<Lanes, Op>(pixels, dst, c, shape);
 }
 
 // One copy of the stamp loops per path: four lanes for any processor, eight where AVX2 runs.
@@ -211,7 +229,10 @@ SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask) {
 SheetShape FindSheetShape(const Image& sheet, const Image& mask) {
     SheetShape white = FindShape(sheet, mask, false, true, ChangesOverWhite);
     SheetShape black = FindShape(sheet, mask, true, true, ChangesOverBlack);
-    return black.Mask.size() < white.Mask.size() ? std::move(black) : std::move(white);
+    SheetShape& shape = black.Mask.size() < white.Mask.size() ? black : white;
+    // Skipping next to nothing, the shape is no cheaper to stamp than the whole rectangle.
+    if (shape.Mask.size() * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
+    return std::move(shape);
 }
 
 void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,

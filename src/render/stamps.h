@@ -32,8 +32,9 @@ struct SheetShape {
 };
 SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask);
 SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask);
-// The sheet's shape on whichever ground leaves fewer pixels to stamp, kept however few it
-// skips: everything any stamp needs of the pair. Empty when the two differ in size or are empty.
+// The sheet's shape on whichever ground leaves fewer pixels to stamp: everything any stamp
+// needs of the pair. Empty when the two differ in size or are empty, or when it would skip
+// next to nothing (such a sheet is stamped from its pictures, whole rectangles).
 SheetShape FindSheetShape(const Image& sheet, const Image& mask);
 
 // dst |= mask, then dst &= sheet (white-ground sheets: enemies, shots, the ship)

@@ -182,13 +182,13 @@ TEST(StampTest, ASheetsShapeAloneStampsAsItsPicturesOnEitherGround) {
                 ASSERT_EQ(whole.Pixels, alone.Pixels) << "silhouette, " << where;
             }
         }
-        // The sheet's shape is found on the sheet's own ground, and kept even where it skips little.
+        // The sheet's shape is found on the sheet's own ground.
         EXPECT_EQ(FindSheetShape(sheet, mask).BlackGround, !whiteGround);
-        const Image solid = Pattern(20, 6, 15), solidMask = Pattern(20, 6, 16);
-        EXPECT_TRUE(FindSheetShape(solid, solidMask).Fits(solid));
     }
-    // Pictures of two sizes, or none, have no shape, and an empty shape draws nothing.
+    // Pictures of two sizes, or none, or with next to no ground have no shape, and an empty
+    // shape draws nothing.
     EXPECT_TRUE(FindSheetShape(Pattern(8, 8, 1), Pattern(8, 9, 2)).Empty());
+    EXPECT_TRUE(FindSheetShape(Pattern(20, 6, 15), Pattern(20, 6, 16)).Empty());
     EXPECT_TRUE(FindSheetShape(Image(), Image()).Empty());
     Image img = base;
     StampWhiteGround(img, 0, 0, 16, 16, SheetShape{}, 0, 0);
@@ -340,8 +340,8 @@ TEST(SheetLoadTest, BuiltInPicturesAllDecodeWithMatchingMasks) {
 }
 
 // The sheets the game draws with keep only the shapes of the enemies', shots' and effects'
-// pictures; every cell of every sheet stamps from them, in every kind of stamp, exactly as from
-// the pictures.
+// pictures where they have one; every cell of every sheet stamps from what is kept, in every
+// kind of stamp, exactly as from the pictures.
 TEST(SheetLoadTest, TheSheetsTheGameDrawsWithStampAsThePictures) {
     const auto pictures = LoadSpriteSheets();
     const auto drawing = LoadDrawingSheets();
@@ -355,9 +355,13 @@ TEST(SheetLoadTest, TheSheetsTheGameDrawsWithStampAsThePictures) {
                          drawing->Shape.TOKU[i]});
     EXPECT_EQ(drawing->HAI3.Pixels, pictures->HAI3.Pixels);
     EXPECT_EQ(drawing->PL.Pixels, pictures->PL.Pixels);
+    int shaped = 0;
     for (const Pair& p : pairs) {
-        ASSERT_FALSE(p.Shape.Empty()) << p.Name << " " << p.Sheet.Width;
-        if (std::string_view(p.Name) != "PL") {
+        // Without a shape (next to no ground) a sheet keeps its pictures; with one, only the ship does.
+        shaped += !p.Shape.Empty();
+        if (p.Shape.Empty() || std::string_view(p.Name) == "PL") {
+            EXPECT_TRUE(p.KeptSheet.Pixels == p.Sheet.Pixels && p.KeptMask.Pixels == p.Mask.Pixels) << p.Name;
+        } else {
             EXPECT_TRUE(p.KeptSheet.Empty() && p.KeptMask.Empty()) << p.Name;
         }
         const int cell = p.Sheet.Height;
@@ -375,6 +379,7 @@ TEST(SheetLoadTest, TheSheetsTheGameDrawsWithStampAsThePictures) {
                                                        << ", cell at " << sx << ", placed at " << x << "," << y;
             }
     }
+    EXPECT_GT(shaped, 15);  // the big sheets among them
 }
 
 }  // namespace
