@@ -152,9 +152,8 @@ void Stamp(Image& dst, const Clip& c, const Image* mask, const Image* sheet, con
 
 // Spans of the pixels a stamp changes, row by row. Gaps of ground shorter than a few pixels are
 // taken into the span: stamping them changes nothing and one longer span is cheaper than two.
-// `always`: kept however little it skips (else a shape that skips next to nothing is dropped).
 template <class Changes>
-SheetShape FindShape(const Image& sheet, const Image& mask, bool blackGround, bool always, Changes changes) {
+SheetShape FindShape(const Image& sheet, const Image& mask, bool blackGround, Changes changes) {
     SheetShape shape;
     if (sheet.Width != mask.Width || sheet.Height != mask.Height || sheet.Empty() || sheet.Width > 65535)
         return shape;
@@ -190,7 +189,7 @@ SheetShape FindShape(const Image& sheet, const Image& mask, bool blackGround, bo
     }
     // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
     // worth its copy of the pixels: such a sheet stamps whole rectangles.
-    if (!always && packed * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
+    if (packed * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
     shape.Spans.shrink_to_fit();
     shape.Mask.reserve(packed);
     shape.Sheet.reserve(packed);
@@ -219,20 +218,19 @@ bool ChangesOverBlack(uint32_t m, uint32_t s) { return m != 0xFFFFFF || s != 0; 
 }  // namespace
 
 SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask) {
-    return FindShape(sheet, mask, false, false, ChangesOverWhite);
+    return FindShape(sheet, mask, false, ChangesOverWhite);
 }
 
 SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask) {
-    return FindShape(sheet, mask, true, false, ChangesOverBlack);
+    return FindShape(sheet, mask, true, ChangesOverBlack);
 }
 
 SheetShape FindSheetShape(const Image& sheet, const Image& mask) {
-    SheetShape white = FindShape(sheet, mask, false, true, ChangesOverWhite);
-    SheetShape black = FindShape(sheet, mask, true, true, ChangesOverBlack);
-    SheetShape& shape = black.Mask.size() < white.Mask.size() ? black : white;
-    // Skipping next to nothing, the shape is no cheaper to stamp than the whole rectangle.
-    if (shape.Mask.size() * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
-    return std::move(shape);
+    // Either is empty where it would skip next to nothing: it is then no cheaper to stamp than
+    // the whole rectangle, and the other ground's (if any) skips more.
+    SheetShape white = FindWhiteGroundShape(sheet, mask), black = FindBlackGroundShape(sheet, mask);
+    if (white.Empty()) return black;
+    return !black.Empty() && black.Mask.size() < white.Mask.size() ? std::move(black) : std::move(white);
 }
 
 void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
