@@ -20,7 +20,7 @@ namespace {
 // A crowded moment of play: a boss with escorts and rocks, full shot tables in use, explosions
 // and labels, the charge glow, the HUD with its gauge and the stage caption.
 void SetUpBusyPlay(Game& g) {
-    g.Sheets = LoadSpriteSheets();
+    g.Sheets = LoadDrawingSheets();  // as the game draws
     g.Random.Seed(2024);
     InitStarField(g);
     g.DifficultyNames = {"NORMAL", "HARD", "EXPERT", ""};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two builds of the game side by side on the title, each on an Xvfb of its own: processor time
-# per wall time of each game and of its X server over the same stretch, after the opening.
+# per wall time of each game and of its X server over the same stretch, after the opening, and
+# each game's resident memory at the end of it.
 # Usage: two-games.sh <novaray A> <novaray B> [scale] [seconds]
 # Each game runs from a folder of its own (a copy with the wave files of its build beside it),
 # so neither touches the data files of a build.
@@ -45,9 +46,12 @@ sleep "$seconds"
 g0=$(($(cpu "${games[0]}") - g0)) g1=$(($(cpu "${games[1]}") - g1))
 x0=$(($(cpu "${servers[0]}") - x0)) x1=$(($(cpu "${servers[1]}") - x1))
 wall=$(($(date +%s%N) - t0))
-awk -v g0="$g0" -v g1="$g1" -v x0="$x0" -v x1="$x1" -v w="$wall" -v s="$scale" 'BEGIN {
-    printf "title at %sx, CPU/wall   game  its X server\n", s
-    printf "A                       %.4f  %.4f\n", g0 / w, x0 / w
-    printf "B                       %.4f  %.4f\n", g1 / w, x1 / w
-    printf "B / A                   %6.2f  %6.2f\n", g1 / g0, x1 / x0
+# resident memory in kB
+rss() { awk '$1 == "VmRSS:" { print $2 }' /proc/"$1"/status; }
+m0=$(rss "${games[0]}") m1=$(rss "${games[1]}")
+awk -v g0="$g0" -v g1="$g1" -v x0="$x0" -v x1="$x1" -v w="$wall" -v s="$scale" -v m0="$m0" -v m1="$m1" 'BEGIN {
+    printf "title at %sx, CPU/wall   game  its X server  resident MB\n", s
+    printf "A                       %.4f  %.4f        %6.1f\n", g0 / w, x0 / w, m0 / 1024
+    printf "B                       %.4f  %.4f        %6.1f\n", g1 / w, x1 / w, m1 / 1024
+    printf "B / A                   %6.2f  %6.2f        %6.2f\n", g1 / g0, x1 / x0, m1 / m0
 }'

@@ -35,7 +35,8 @@ void StartOpening(Game& g) {
 void FlyIn(Game& g) {
     ClearImage(g.MSCREEN);
     if (g.Sheets) {
-        StampWhiteGround(g.MSCREEN, ShipX, RoundToInt(g.PlayerY), 32, 32, g.Sheets->PL, g.Sheets->PLM, 0, 0);
+        StampSheetWhiteGround(g.MSCREEN, ShipX, RoundToInt(g.PlayerY), 32, 32, g.Sheets->PL, g.Sheets->PLM,
+                              g.Sheets->Shape.PL, 0, 0);
         PlainCopy(g.MSCREEN, LogoX, g.ChargeCount, LogoWidth, LogoHeight, g.Sheets->HAI3, 0, 0);
     }
     ShowScreen(g);

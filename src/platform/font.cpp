@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 #ifndef _WIN32
+#include <SDL_loadso.h>
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -77,38 +78,83 @@ std::string FamilyKey(const char* name) {
     return out;
 }
 
-bool MatchIsAcceptable(FcPattern* match, const FaceChoice& choice) {
+// fontconfig is loaded only when it is asked (where the packaged faces are not, or when it is
+// steered): linked, its pages were about 100 KB of every run's memory.
+constexpr const char* FontconfigLibrary = "libfontconfig.so.1";
+
+// The fontconfig calls made here, found in the library once it is loaded.
+struct Fontconfig {
+    FcBool (*Init)() = nullptr;
+    FcPattern* (*NameParse)(const FcChar8*) = nullptr;
+    FcBool (*ConfigSubstitute)(FcConfig*, FcPattern*, FcMatchKind) = nullptr;
+    void (*DefaultSubstitute)(FcPattern*) = nullptr;
+    FcPattern* (*FontMatch)(FcConfig*, FcPattern*, FcResult*) = nullptr;
+    void (*PatternDestroy)(FcPattern*) = nullptr;
+    FcResult (*PatternGetString)(const FcPattern*, const char*, int, FcChar8**) = nullptr;
+    FcResult (*PatternGetInteger)(const FcPattern*, const char*, int, int*) = nullptr;
+    FcResult (*PatternGetLangSet)(const FcPattern*, const char*, int, FcLangSet**) = nullptr;
+    FcLangResult (*LangSetHasLang)(const FcLangSet*, const FcChar8*) = nullptr;
+    bool Ready = false;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F& to) {
+    to = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return to != nullptr;
+}
+
+// Loaded and started once; kept loaded for the rest of the run. Not ready where it is missing.
+const Fontconfig& LoadedFontconfig() {
+    static const Fontconfig fc = [] {
+        Fontconfig f;
+        void* library = SDL_LoadObject(FontconfigLibrary);
+        if (library == nullptr) return f;
+        f.Ready = Find(library, "FcInit", f.Init) && Find(library, "FcNameParse", f.NameParse) &&
+                  Find(library, "FcConfigSubstitute", f.ConfigSubstitute) &&
+                  Find(library, "FcDefaultSubstitute", f.DefaultSubstitute) &&
+                  Find(library, "FcFontMatch", f.FontMatch) && Find(library, "FcPatternDestroy", f.PatternDestroy) &&
+                  Find(library, "FcPatternGetString", f.PatternGetString) &&
+                  Find(library, "FcPatternGetInteger", f.PatternGetInteger) &&
+                  Find(library, "FcPatternGetLangSet", f.PatternGetLangSet) &&
+                  Find(library, "FcLangSetHasLang", f.LangSetHasLang) && f.Init();
+        return f;
+    }();
+    return fc;
+}
+
+bool MatchIsAcceptable(const Fontconfig& fc, FcPattern* match, const FaceChoice& choice) {
     if (choice.Family[0] == '\0') {
         FcLangSet* langs = nullptr;
-        return FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
-               FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
+        return fc.PatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+               fc.LangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
     }
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    for (int i = 0; fc.PatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
         if (FamilyKey(reinterpret_cast<const char*>(family)) == FamilyKey(choice.Family)) return true;
     return false;
 }
 
 bool FindFace(std::string& file, int& index, unsigned& widthDpi) {
-    if (!FcInit()) return false;
+    const Fontconfig& fc = LoadedFontconfig();
+    if (!fc.Ready) return false;
     for (const FaceChoice& choice : FaceChoices) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(choice.Pattern));
+        FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>(choice.Pattern));
         if (!pattern) continue;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        fc.DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fc.FontMatch(nullptr, pattern, &result);
+        fc.PatternDestroy(pattern);
         if (!match) continue;
         FcChar8* path = nullptr;
-        bool found = MatchIsAcceptable(match, choice) &&
-                     FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+        bool found = MatchIsAcceptable(fc, match, choice) &&
+                     fc.PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
         if (found) {
             file = reinterpret_cast<const char*>(path);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            if (fc.PatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
             widthDpi = choice.WidthDpi;
         }
-        FcPatternDestroy(match);
+        fc.PatternDestroy(match);
         if (found) return true;
     }
     return false;

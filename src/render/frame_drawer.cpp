@@ -41,9 +41,9 @@ bool IsEven(int v) { return v % 2 == 0; }
 void DrawEnemyShots(Game& g, const SpriteSheets& s) {
     for (const EnemyShotSlot& shot : g.EnemyShots) {
         Picked p;
-        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUWhite, shot.Sprite, p)) continue;
-        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
-                         *p.Mask, 0, 0, *p.Shape);
+        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKU, shot.Sprite, p)) continue;
+        StampSheetWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
+                              *p.Mask, *p.Shape, 0, 0);
     }
 }
 
@@ -57,9 +57,9 @@ void DrawEnemies(Game& g, const SpriteSheets& s) {
         const int x = RoundToInt(e.X), y = RoundToInt(e.Y), sx = e.Width * e.AnimFrame;
         int16_t& flash = e.Param[ep::HitFlash];
         if (!evenTick || flash <= 0) {
-            StampWhiteGround(g.DISPLAY, x, y, e.Width, e.Height, *p.Sheet, *p.Mask, sx, 0, *p.Shape);
+            StampSheetWhiteGround(g.DISPLAY, x, y, e.Width, e.Height, *p.Sheet, *p.Mask, *p.Shape, sx, 0);
         } else {
-            StampSilhouette(g.DISPLAY, x, y, e.Width, e.Height, *p.Mask, sx, 0, *p.Shape);
+            StampSheetSilhouette(g.DISPLAY, x, y, e.Width, e.Height, *p.Sheet, *p.Mask, *p.Shape, sx, 0);
             flash = static_cast<int16_t>(flash - 1 <= 0 ? 0 : flash - 1);
         }
     }
@@ -68,9 +68,9 @@ void DrawEnemies(Game& g, const SpriteSheets& s) {
 void DrawPlayerShots(Game& g, const SpriteSheets& s) {
     for (const ShotSlot& shot : g.PlayerShots) {
         Picked p;
-        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUWhite, shot.Sprite, p)) continue;
-        StampWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
-                         *p.Mask, shot.Width * shot.AnimFrame, 0, *p.Shape);
+        if (shot.Active != 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKU, shot.Sprite, p)) continue;
+        StampSheetWhiteGround(g.DISPLAY, RoundToInt(shot.X), RoundToInt(shot.Y), shot.Width, shot.Height, *p.Sheet,
+                              *p.Mask, *p.Shape, shot.Width * shot.AnimFrame, 0);
     }
 }
 
@@ -79,9 +79,9 @@ void DrawChargeGlow(Game& g, const SpriteSheets& s) {
     if (g.ChargeCount < GlowFromCharge) return;
     double& frame = g.Timers[tmr::GlowFrame];
     double& tick = g.Timers[tmr::GlowTick];
-    StampBlackGround(g.DISPLAY, RoundToInt(g.PlayerX), RoundToInt(g.PlayerY - GlowHeight), GlowWidth,
-                     GlowHeight, s.TOKU[GlowSprite], s.TOKUM[GlowSprite], GlowWidth * RoundToInt(frame), 0,
-                     s.Shape.TOKUBlack[GlowSprite]);
+    StampSheetBlackGround(g.DISPLAY, RoundToInt(g.PlayerX), RoundToInt(g.PlayerY - GlowHeight), GlowWidth,
+                          GlowHeight, s.TOKU[GlowSprite], s.TOKUM[GlowSprite], s.Shape.TOKU[GlowSprite],
+                          GlowWidth * RoundToInt(frame), 0);
     tick += 1;
     if (tick > GlowTicksPerCell - 1) {
         tick = 0;
@@ -94,17 +94,17 @@ void DrawChargeGlow(Game& g, const SpriteSheets& s) {
 void DrawShip(Game& g, const SpriteSheets& s) {
     const int x = RoundToInt(g.PlayerX), y = RoundToInt(g.PlayerY), sx = ShipSize * g.PlayerTilt;
     if (g.Invincible == Bool16True && IsEven(RoundToInt(g.Timers[tmr::InvincibleTimer])))
-        StampSilhouette(g.DISPLAY, x, y, ShipSize, ShipSize, s.PLM, sx, 0, s.Shape.PL);
+        StampSheetSilhouette(g.DISPLAY, x, y, ShipSize, ShipSize, s.PL, s.PLM, s.Shape.PL, sx, 0);
     else
-        StampWhiteGround(g.DISPLAY, x, y, ShipSize, ShipSize, s.PL, s.PLM, sx, 0, s.Shape.PL);
+        StampSheetWhiteGround(g.DISPLAY, x, y, ShipSize, ShipSize, s.PL, s.PLM, s.Shape.PL, sx, 0);
 }
 
 void DrawEffects(Game& g, const SpriteSheets& s) {
     for (const EffectSlot& fx : g.Effects) {
         Picked p;
-        if (fx.Active < 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKUBlack, fx.Sprite, p)) continue;
-        StampBlackGround(g.DISPLAY, RoundToInt(fx.X), RoundToInt(fx.Y), fx.Width, fx.Height, *p.Sheet, *p.Mask,
-                         fx.Width * fx.Frame, 0, *p.Shape);
+        if (fx.Active < 1 || !PickSheet(s.TOKU, s.TOKUM, s.Shape.TOKU, fx.Sprite, p)) continue;
+        StampSheetBlackGround(g.DISPLAY, RoundToInt(fx.X), RoundToInt(fx.Y), fx.Width, fx.Height, *p.Sheet, *p.Mask,
+                              *p.Shape, fx.Width * fx.Frame, 0);
     }
 }
 

@@ -17,17 +17,30 @@ struct SpriteSheets {
     std::array<Image, 13> TOKU, TOKUM;  // shots, effects, labels; [0] is empty
     Image HAI3;                     // the logo, 310 x 65, plain copy
 
-    // Where each sheet's stamps change anything, so that they skip the ground (FindSheetShapes).
+    // Each sheet's shape (FindSheetShape): the stamps draw from it alone, skipping the ground.
     struct Shapes {
         SheetShape PL;
         std::array<SheetShape, 8> EN;
-        std::array<SheetShape, 13> TOKUWhite, TOKUBlack;  // shots are white-ground, effects black
+        std::array<SheetShape, 13> TOKU;  // shots stamp them on white ground, effects on black
     } Shape;
 };
 
 // Fills in the shapes of every sheet; call again after changing a sheet (a stale shape is
-// ignored where the sizes differ, but would skip changed pixels).
+// ignored where the sizes differ, but would stamp the old pixels).
 void FindSheetShapes(SpriteSheets& sheets);
+
+// Whether the stamps of `sheet` draw from `shape` alone: it was made for a sheet of this size,
+// or the sheet's pictures were let go once it was made (LoadDrawingSheets).
+bool ShapeStandsIn(const SheetShape& shape, const Image& sheet);
+
+// The stamps of one sheet of SpriteSheets: from its shape where that stands in for the
+// pictures, else from the pictures over the whole rectangle.
+void StampSheetWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
+                           const SheetShape& shape, int sx, int sy);
+void StampSheetBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
+                           const SheetShape& shape, int sx, int sy);
+void StampSheetSilhouette(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
+                          const SheetShape& shape, int sx, int sy);
 
 // One picture file: its name without ".png" ("PL", "ENM3", "TOKU12", "HAI3") and its bytes.
 struct SheetPicture {
@@ -44,5 +57,12 @@ std::shared_ptr<SpriteSheets> DecodeSpriteSheets(std::span<const SheetPicture> p
 
 // The built-in pictures, decoded at the first call (from any thread) and shared from then on.
 std::shared_ptr<const SpriteSheets> LoadSpriteSheets();
+
+// The built-in sheets as the game draws them: the shapes of every sheet, the logo and the
+// ship's pictures (small). The enemies', shots' and effects' pictures are let go as soon as
+// their shape is made (a shape holds all the stamps need of them; about 1.4 MB less), except
+// where a sheet has no shape (FindSheetShape). Decoded at the first call (from any thread) and
+// shared from then on.
+std::shared_ptr<const SpriteSheets> LoadDrawingSheets();
 
 }  // namespace nova

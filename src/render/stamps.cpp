@@ -49,18 +49,24 @@ NOVA_ROW_INLINE void StampRow(uint32_t* d, const uint32_t* m, const uint32_t* s,
     PixelRows<Lanes>::template Apply<Op>(d, m, s, n);
 }
 
-// Runs a row operation over the clipped rectangle: over each row's shape spans when the shape
-// fits the sheet, else over whole rows; the mask and the sheet are read at the same column.
+// What the row operation does to one pixel.
+template <RowOp Op>
+uint32_t ApplyOne(uint32_t d, uint32_t m, uint32_t s) {
+    if constexpr (Op == RowOp::OrThenAnd) return (d | m) & s;
+    else if constexpr (Op == RowOp::AndThenXor) return (d & m) ^ s;
+    else return d | m;
+}
+
+// Whether the operation leaves a pixel of the shape's ground as it is: a white-ground stamp (and
+// the silhouette) over white ground, a black-ground stamp over black ground.
+template <RowOp Op>
+bool LeavesGround(const SheetShape& shape) {
+    return (Op == RowOp::AndThenXor) == shape.BlackGround;
+}
+
+// The row operation over the spans of the shape's rows within the clipped rectangle.
 template <int Lanes, RowOp Op>
-NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
-                               const SheetShape& shape) {
-    uint32_t* const pixels = DrawAccess::Pixels(dst);
-    if (!shape.Fits(mask) || !shape.Fits(sheet)) {
-        for (int r = 0; r < c.Height; ++r) {
-            StampRow<Lanes, Op>(DstRow(pixels, dst, c, r), SrcRow(mask, c, r), SrcRow(sheet, c, r), c.Width);
-        }
-        return;
-    }
+NOVA_ROW_INLINE void StampSpans(uint32_t* pixels, const Image& dst, const Clip& c, const SheetShape& shape) {
     const int end = c.SX + c.Width;
     for (int r = 0; r < c.Height; ++r) {
         const std::size_t row = static_cast<std::size_t>(c.SY + r);
@@ -76,21 +82,67 @@ NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image& mask, con
     }
 }
 
+// The same where the operation changes the shape's ground (a stamp of the other kind): the
+// columns between the spans get what the ground's mask and sheet pixels would give them.
+// Padded spans may overlap, but only over ground pixels, which every operation turns out the
+// same however often it is applied.
+template <int Lanes, RowOp Op>
+void StampSpansOverGround(uint32_t* pixels, const Image& dst, const Clip& c, const SheetShape& shape) {
+    const uint32_t groundMask = shape.BlackGround ? 0xFFFFFFu : 0u, groundSheet = shape.BlackGround ? 0u : 0xFFFFFFu;
+    const auto ground = [&](uint32_t* d, int n) {
+        for (int i = 0; i < n; ++i) d[i] = ApplyOne<Op>(d[i], groundMask, groundSheet);
+    };
+    const int end = c.SX + c.Width;
+    for (int r = 0; r < c.Height; ++r) {
+        const std::size_t row = static_cast<std::size_t>(c.SY + r);
+        uint32_t* d = DstRow(pixels, dst, c, r);
+        int done = c.SX;  // columns before this one have been stamped
+        for (uint32_t k = shape.RowFirst[row]; k < shape.RowFirst[row + 1]; ++k) {
+            const SheetShape::Span span = shape.Spans[k];
+            if (span.From >= end) break;
+            const int from = std::max<int>(span.From, c.SX), to = std::min<int>(span.To, end);
+            if (from >= to) continue;
+            if (from > done) ground(d + (done - c.SX), from - done);
+            const std::size_t packed = span.Packed + static_cast<std::size_t>(from - span.From);
+            StampRow<Lanes, Op>(d + (from - c.SX), shape.Mask.data() + packed, shape.Sheet.data() + packed, to - from);
+            done = std::max(done, to);
+        }
+        if (end > done) ground(d + (done - c.SX), end - done);
+    }
+}
+
+// Runs a row operation over the clipped rectangle: over each row's shape spans when the shape
+// fits the sheet, else over whole rows; the mask and the sheet are read at the same column.
+// `mask` and `sheet` are not read when the shape fits (nullptr for a stamp from a shape alone).
+template <int Lanes, RowOp Op>
+NOVA_ROW_INLINE void StampRows(Image& dst, const Clip& c, const Image* mask, const Image* sheet,
+                               const SheetShape& shape) {
+    uint32_t* const pixels = DrawAccess::Pixels(dst);
+    if (mask != nullptr && sheet != nullptr && (!shape.Fits(*mask) || !shape.Fits(*sheet))) {
+        for (int r = 0; r < c.Height; ++r) {
+            StampRow<Lanes, Op>(DstRow(pixels, dst, c, r), SrcRow(*mask, c, r), SrcRow(*sheet, c, r), c.Width);
+        }
+        return;
+    }
+    if (LeavesGround<Op>(shape)) StampSpans<Lanes, Op>(pixels, dst, c, shape);
+    else StampSpansOverGround<Lanes, Op>(pixels, dst, c, shape);
+}
+
 // One copy of the stamp loops per path: four lanes for any processor, eight where AVX2 runs.
 template <RowOp Op>
-void StampPlain(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape) {
+void StampPlain(Image& dst, const Clip& c, const Image* mask, const Image* sheet, const SheetShape& shape) {
     StampRows<4, Op>(dst, c, mask, sheet, shape);
 }
 #if NOVA_AVX2_PATH
 template <RowOp Op>
-NOVA_TARGET_AVX2 void StampAvx2(Image& dst, const Clip& c, const Image& mask, const Image& sheet,
+NOVA_TARGET_AVX2 void StampAvx2(Image& dst, const Clip& c, const Image* mask, const Image* sheet,
                                 const SheetShape& shape) {
     StampRows<8, Op>(dst, c, mask, sheet, shape);
 }
 #endif
 
 template <RowOp Op>
-void Stamp(Image& dst, const Clip& c, const Image& mask, const Image& sheet, const SheetShape& shape) {
+void Stamp(Image& dst, const Clip& c, const Image* mask, const Image* sheet, const SheetShape& shape) {
     DrawAccess::Mark(dst, c.X, c.Y, c.Width, c.Height);
 #if NOVA_AVX2_PATH
     if (ChosenPixelPath() == PixelPath::Avx2) return StampAvx2<Op>(dst, c, mask, sheet, shape);
@@ -101,13 +153,18 @@ void Stamp(Image& dst, const Clip& c, const Image& mask, const Image& sheet, con
 // Spans of the pixels a stamp changes, row by row. Gaps of ground shorter than a few pixels are
 // taken into the span: stamping them changes nothing and one longer span is cheaper than two.
 template <class Changes>
-SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
+SheetShape FindShape(const Image& sheet, const Image& mask, bool blackGround, Changes changes) {
     SheetShape shape;
     if (sheet.Width != mask.Width || sheet.Height != mask.Height || sheet.Empty() || sheet.Width > 65535)
         return shape;
     constexpr int ShortGap = 8;  // pixels
     constexpr int MinSpan = 8;   // pixels: one vector of the widest path
+    shape.Width = sheet.Width;
+    shape.Height = sheet.Height;
+    shape.BlackGround = blackGround;
+    shape.RowFirst.reserve(static_cast<std::size_t>(sheet.Height) + 1);
     shape.RowFirst.push_back(0);
+    std::size_t packed = 0;
     for (int y = 0; y < sheet.Height; ++y) {
         int x = 0;
         while (x < sheet.Width) {
@@ -126,9 +183,16 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
             const int padTo = std::min(std::max(to, from + wide), sheet.Width);
             const int padFrom = std::min(from, padTo - wide);
             shape.Spans.push_back({static_cast<uint16_t>(padFrom), static_cast<uint16_t>(padTo), 0});
+            packed += static_cast<std::size_t>(padTo - padFrom);
         }
         shape.RowFirst.push_back(static_cast<uint32_t>(shape.Spans.size()));
     }
+    // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
+    // worth its copy of the pixels: such a sheet stamps whole rectangles.
+    if (packed * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
+    shape.Spans.shrink_to_fit();
+    shape.Mask.reserve(packed);
+    shape.Sheet.reserve(packed);
     // The pixels are laid out strip by strip of the sheet's height in width, the cell size of
     // most sheets, row by row within a strip: one stamp then reads one stretch of memory.
     const int strip = std::max(sheet.Height, 1);
@@ -145,20 +209,28 @@ SheetShape FindShape(const Image& sheet, const Image& mask, Changes changes) {
             }
         }
     }
-    // A shape that skips next to nothing (the white-ground shape of a black-ground sheet) is not
-    // worth its copy of the pixels: such a sheet stamps whole rectangles.
-    if (shape.Mask.size() * 10 > static_cast<std::size_t>(sheet.Width) * sheet.Height * 9) return SheetShape{};
     return shape;
 }
+
+bool ChangesOverWhite(uint32_t m, uint32_t s) { return m != 0 || s != 0xFFFFFF; }
+bool ChangesOverBlack(uint32_t m, uint32_t s) { return m != 0xFFFFFF || s != 0; }
 
 }  // namespace
 
 SheetShape FindWhiteGroundShape(const Image& sheet, const Image& mask) {
-    return FindShape(sheet, mask, [](uint32_t m, uint32_t s) { return m != 0 || s != 0xFFFFFF; });
+    return FindShape(sheet, mask, false, ChangesOverWhite);
 }
 
 SheetShape FindBlackGroundShape(const Image& sheet, const Image& mask) {
-    return FindShape(sheet, mask, [](uint32_t m, uint32_t s) { return m != 0xFFFFFF || s != 0; });
+    return FindShape(sheet, mask, true, ChangesOverBlack);
+}
+
+SheetShape FindSheetShape(const Image& sheet, const Image& mask) {
+    // Either is empty where it would skip next to nothing: it is then no cheaper to stamp than
+    // the whole rectangle, and the other ground's (if any) skips more.
+    SheetShape white = FindWhiteGroundShape(sheet, mask), black = FindBlackGroundShape(sheet, mask);
+    if (white.Empty()) return black;
+    return !black.Empty() && black.Mask.size() < white.Mask.size() ? std::move(black) : std::move(white);
 }
 
 void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
@@ -167,7 +239,7 @@ void StampWhiteGround(Image& dst, int x, int y, int w, int h, const Image& sheet
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    Stamp<RowOp::OrThenAnd>(dst, c, mask, sheet, whiteShape);
+    Stamp<RowOp::OrThenAnd>(dst, c, &mask, &sheet, whiteShape);
 }
 
 void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet, const Image& mask,
@@ -176,14 +248,32 @@ void StampBlackGround(Image& dst, int x, int y, int w, int h, const Image& sheet
     if (!ClipRect(dst, x, y, w, h, std::min(sheet.Width, mask.Width),
                   std::min(sheet.Height, mask.Height), sx, sy, c))
         return;
-    Stamp<RowOp::AndThenXor>(dst, c, mask, sheet, blackShape);
+    Stamp<RowOp::AndThenXor>(dst, c, &mask, &sheet, blackShape);
 }
 
 void StampSilhouette(Image& dst, int x, int y, int w, int h, const Image& mask, int sx, int sy,
                      const SheetShape& whiteShape) {
     Clip c;
     if (!ClipRect(dst, x, y, w, h, mask.Width, mask.Height, sx, sy, c)) return;
-    Stamp<RowOp::Or>(dst, c, mask, mask, whiteShape);
+    Stamp<RowOp::Or>(dst, c, &mask, &mask, whiteShape);
+}
+
+void StampWhiteGround(Image& dst, int x, int y, int w, int h, const SheetShape& shape, int sx, int sy) {
+    Clip c;
+    if (shape.Empty() || !ClipRect(dst, x, y, w, h, shape.Width, shape.Height, sx, sy, c)) return;
+    Stamp<RowOp::OrThenAnd>(dst, c, nullptr, nullptr, shape);
+}
+
+void StampBlackGround(Image& dst, int x, int y, int w, int h, const SheetShape& shape, int sx, int sy) {
+    Clip c;
+    if (shape.Empty() || !ClipRect(dst, x, y, w, h, shape.Width, shape.Height, sx, sy, c)) return;
+    Stamp<RowOp::AndThenXor>(dst, c, nullptr, nullptr, shape);
+}
+
+void StampSilhouette(Image& dst, int x, int y, int w, int h, const SheetShape& shape, int sx, int sy) {
+    Clip c;
+    if (shape.Empty() || !ClipRect(dst, x, y, w, h, shape.Width, shape.Height, sx, sy, c)) return;
+    Stamp<RowOp::Or>(dst, c, nullptr, nullptr, shape);
 }
 
 void PlainCopy(Image& dst, int x, int y, int w, int h, const Image& src, int sx, int sy) {

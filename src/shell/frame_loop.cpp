@@ -95,7 +95,7 @@ void RunStartup(Game& g, uint64_t seed) {
     AttachMessageSink(g);
     SizeClientArea(g, 480, 499);  // first use of the window: its load handler runs first
     g.JoyDevicesSeen = g.platform.JoyNumDevs();  // what the load handler found the joystick among
-    if (!g.Sheets) g.Sheets = LoadSpriteSheets();
+    if (!g.Sheets) g.Sheets = LoadDrawingSheets();
     InitStartupTables(g);
     ApplyRunRequest(g);
     SetDisplayMode(g, g.Options[opt::Windowed]);

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         // waiting for the display; without that thread they are decoded when first needed.
         std::future<void> sheets;
         try {
-            sheets = std::async(std::launch::async, [] { nova::LoadSpriteSheets(); });
+            sheets = std::async(std::launch::async, [] { nova::LoadDrawingSheets(); });
         } catch (const std::system_error&) {
         }
         return std::make_unique<nova::SdlPlatform>(nova::SdlStart{paths, verbose});

@@ -1,5 +1,8 @@
 // The desktop's way of sending a run: one HTTP POST through libcurl. Only plain HTTP and
 // HTTPS, no redirects, a time limit on connecting and on the whole exchange.
+// libcurl is loaded when a run is first sent, not at start: with its TLS, Kerberos and LDAP
+// libraries it was about 5.5 MB of the resident memory of every game that never sends one.
+#include <SDL_loadso.h>
 #include <curl/curl.h>
 
 #include "shell/submit.h"
@@ -11,6 +14,43 @@ namespace {
 constexpr std::size_t MaxAnswerBytes = 64 * 1024;
 constexpr long ConnectSeconds = 10;
 constexpr long WholeSeconds = 180;  // the server plays the whole game back before it answers
+constexpr const char* CurlLibrary = "libcurl.so.4";
+
+// The few libcurl calls made here, found in the library once it is loaded.
+struct Curl {
+    CURLcode (*GlobalInit)(long) = nullptr;
+    CURL* (*EasyInit)() = nullptr;
+    CURLcode (*SetOption)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*Perform)(CURL*) = nullptr;
+    CURLcode (*GetInfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*ErrorText)(CURLcode) = nullptr;
+    void (*Cleanup)(CURL*) = nullptr;
+    curl_slist* (*ListAppend)(curl_slist*, const char*) = nullptr;
+    void (*ListFree)(curl_slist*) = nullptr;
+    bool Ready = false;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F& to) {
+    to = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return to != nullptr;
+}
+
+// Loaded and started once; kept loaded for the rest of the run.
+const Curl& LoadedCurl() {
+    static const Curl curl = [] {
+        Curl c;
+        void* library = SDL_LoadObject(CurlLibrary);
+        if (library == nullptr) return c;
+        c.Ready = Find(library, "curl_global_init", c.GlobalInit) && Find(library, "curl_easy_init", c.EasyInit) &&
+                  Find(library, "curl_easy_setopt", c.SetOption) && Find(library, "curl_easy_perform", c.Perform) &&
+                  Find(library, "curl_easy_getinfo", c.GetInfo) && Find(library, "curl_easy_strerror", c.ErrorText) &&
+                  Find(library, "curl_easy_cleanup", c.Cleanup) && Find(library, "curl_slist_append", c.ListAppend) &&
+                  Find(library, "curl_slist_free_all", c.ListFree) && c.GlobalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
+    }();
+    return curl;
+}
 
 std::size_t Gather(char* data, std::size_t size, std::size_t count, void* to) {
     auto& body = *static_cast<std::string*>(to);
@@ -23,38 +63,42 @@ std::size_t Gather(char* data, std::size_t size, std::size_t count, void* to) {
 
 SubmitReply PostReplayWithCurl(const std::string& url, const std::vector<uint8_t>& body) {
     SubmitReply reply;
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    CURL* curl = ready ? curl_easy_init() : nullptr;
+    const Curl& api = LoadedCurl();
+    if (!api.Ready) {
+        reply.Error = std::string("libcurl could not be loaded (") + CurlLibrary + ")";
+        return reply;
+    }
+    CURL* curl = api.EasyInit();
     if (!curl) {
         reply.Error = "libcurl could not start";
         return reply;
     }
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-    headers = curl_slist_append(headers, "Accept: text/plain");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, WholeSeconds);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "NOVA RAY");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(body.data()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Gather);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.Body);
-    const CURLcode code = curl_easy_perform(curl);
+    headers = api.ListAppend(headers, "Content-Type: application/octet-stream");
+    headers = api.ListAppend(headers, "Accept: text/plain");
+    headers = api.ListAppend(headers, "Expect:");
+    api.SetOption(curl, CURLOPT_URL, url.c_str());
+    api.SetOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.SetOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.SetOption(curl, CURLOPT_NOSIGNAL, 1L);
+    api.SetOption(curl, CURLOPT_CONNECTTIMEOUT, ConnectSeconds);
+    api.SetOption(curl, CURLOPT_TIMEOUT, WholeSeconds);
+    api.SetOption(curl, CURLOPT_USERAGENT, "NOVA RAY");
+    api.SetOption(curl, CURLOPT_HTTPHEADER, headers);
+    api.SetOption(curl, CURLOPT_POST, 1L);
+    api.SetOption(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(body.data()));
+    api.SetOption(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    api.SetOption(curl, CURLOPT_WRITEFUNCTION, Gather);
+    api.SetOption(curl, CURLOPT_WRITEDATA, &reply.Body);
+    const CURLcode code = api.Perform(curl);
     if (code == CURLE_OK) {
         reply.Reached = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
+        api.GetInfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
     } else {
-        reply.Error = curl_easy_strerror(code);
+        reply.Error = api.ErrorText(code);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.ListFree(headers);
+    api.Cleanup(curl);
     return reply;
 }
 

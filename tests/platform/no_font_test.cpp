@@ -1,5 +1,6 @@
 // A machine without any usable font: the game still starts, says once on stderr what it looked
-// for and which packages bring it, and draws every text with its own bitmap face.
+// for and which packages bring it, and draws every text with its own bitmap face. And the
+// other side of fontconfig, steered through its environment: it is asked, and finds the face.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "frontend/frontend.h"
 #include "platform/bitmap_face.h"
+#include "platform/font.h"
 #include "render/palette.h"
 #include "render/screen_texts.h"
 #include "render/stamps.h"
@@ -94,6 +96,23 @@ TEST(NoFont, TheGameSaysOnceWhatItLookedForAndDrawsItsTextsWithItsOwnFace) {
     EXPECT_NE(said.find("fonts-vlgothic"), std::string::npos);
     EXPECT_NE(said.find("VL PGothic"), std::string::npos);  // which faces it looked for
     fs::remove_all(work);
+}
+
+// fontconfig is loaded only when it is asked; steered to the system's configuration it finds the
+// face the game otherwise takes straight from where the packages put it, and the texts match.
+TEST(SteeredFont, FontconfigIsAskedAndFindsTheFaceTheGameTakesOtherwise) {
+    const char* config = "/etc/fonts/fonts.conf";
+    if (!fs::exists(config) || std::getenv("FONTCONFIG_FILE") != nullptr || std::getenv("FONTCONFIG_PATH") != nullptr ||
+        std::getenv("FONTCONFIG_SYSROOT") != nullptr)
+        GTEST_SKIP() << "no system fontconfig configuration, or fontconfig already steered";
+    FontRasterizer direct;
+    ASSERT_TRUE(direct.Available());
+    ::setenv("FONTCONFIG_FILE", config, 1);
+    FontRasterizer asked;
+    ::unsetenv("FONTCONFIG_FILE");
+    ASSERT_TRUE(asked.Available());
+    EXPECT_EQ(asked.FontFile(), direct.FontFile());
+    EXPECT_EQ(asked.Render("NOVA RAY 溜め", 20, false).Alpha, direct.Render("NOVA RAY 溜め", 20, false).Alpha);
 }
 
 }  // namespace

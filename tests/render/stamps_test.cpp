@@ -150,6 +150,53 @@ TEST(StampTest, StampsThatSkipTheGroundGiveTheSameResult) {
     EXPECT_EQ(whole.Pixels, other.Pixels);
 }
 
+// A sheet's one shape stands in for its pictures in every stamp, whichever ground the shape was
+// found on: a stamp of the other kind gives the columns between the spans what that ground
+// gives them. Also on a sheet whose ground is wholly the other kind (nothing skipped).
+TEST(StampTest, ASheetsShapeAloneStampsAsItsPicturesOnEitherGround) {
+    const Image base = Pattern(64, 48, 14);
+    struct Placement { int x, y, w, h, sx, sy; };
+    const Placement placements[] = {{3, 4, 70, 20, 0, 0}, {-9, -5, 30, 15, 17, 2}, {40, 30, 35, 20, 35, 0},
+                                    {10, 10, 13, 9, 29, 6}, {0, 0, 20, 20, -6, -3}, {5, 5, 0, 4, 0, 0}};
+    for (bool whiteGround : {true, false}) {
+        Image sheet, mask;
+        GroundedPair(whiteGround, sheet, mask);
+        struct Found { const char* Name; SheetShape Shape; };
+        const Found shapes[] = {{"white-ground shape", FindWhiteGroundShape(sheet, mask)},
+                                {"black-ground shape", FindBlackGroundShape(sheet, mask)},
+                                {"the sheet's shape", FindSheetShape(sheet, mask)}};
+        for (const Found& f : shapes) {
+            if (f.Shape.Empty()) continue;  // the other ground's shape skips too little to be kept
+            for (const Placement& p : placements) {
+                const std::string where = std::string(whiteGround ? "white" : "black") + "-ground sheet, " + f.Name +
+                                          ", at " + std::to_string(p.x) + "," + std::to_string(p.y);
+                Image whole = base, alone = base;
+                StampWhiteGround(whole, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy);
+                StampWhiteGround(alone, p.x, p.y, p.w, p.h, f.Shape, p.sx, p.sy);
+                ASSERT_EQ(whole.Pixels, alone.Pixels) << "white-ground stamp, " << where;
+                StampBlackGround(whole, p.x, p.y, p.w, p.h, sheet, mask, p.sx, p.sy);
+                StampBlackGround(alone, p.x, p.y, p.w, p.h, f.Shape, p.sx, p.sy);
+                ASSERT_EQ(whole.Pixels, alone.Pixels) << "black-ground stamp, " << where;
+                StampSilhouette(whole, p.x, p.y, p.w, p.h, mask, p.sx, p.sy);
+                StampSilhouette(alone, p.x, p.y, p.w, p.h, f.Shape, p.sx, p.sy);
+                ASSERT_EQ(whole.Pixels, alone.Pixels) << "silhouette, " << where;
+            }
+        }
+        // The sheet's shape is found on the sheet's own ground.
+        EXPECT_EQ(FindSheetShape(sheet, mask).BlackGround, !whiteGround);
+    }
+    // Pictures of two sizes, or none, or with next to no ground have no shape, and an empty
+    // shape draws nothing.
+    EXPECT_TRUE(FindSheetShape(Pattern(8, 8, 1), Pattern(8, 9, 2)).Empty());
+    EXPECT_TRUE(FindSheetShape(Pattern(20, 6, 15), Pattern(20, 6, 16)).Empty());
+    EXPECT_TRUE(FindSheetShape(Image(), Image()).Empty());
+    Image img = base;
+    StampWhiteGround(img, 0, 0, 16, 16, SheetShape{}, 0, 0);
+    StampBlackGround(img, 0, 0, 16, 16, SheetShape{}, 0, 0);
+    StampSilhouette(img, 0, 0, 16, 16, SheetShape{}, 0, 0);
+    EXPECT_EQ(img.Pixels, base.Pixels);
+}
+
 // Lone pixels of a sheet a gap of ground apart, near both edges and on sheets narrower than a
 // vector: whatever the shape's spans take in around them, the stamp comes out as the whole one.
 TEST(StampTest, LonePixelsNearTheEdgesStampAsTheWholeRectangle) {
@@ -290,6 +337,49 @@ TEST(SheetLoadTest, BuiltInPicturesAllDecodeWithMatchingMasks) {
         EXPECT_TRUE(sameSize(sheets->TOKU[i], sheets->TOKUM[i])) << i;
     for (const Image* img : {&sheets->PL, &sheets->EN[1], &sheets->TOKU[12], &sheets->HAI3})
         for (uint32_t px : img->Pixels) ASSERT_EQ(px >> 24, 0u);  // 24-bit pixels only
+}
+
+// The sheets the game draws with keep only the shapes of the enemies', shots' and effects'
+// pictures where they have one; every cell of every sheet stamps from what is kept, in every
+// kind of stamp, exactly as from the pictures.
+TEST(SheetLoadTest, TheSheetsTheGameDrawsWithStampAsThePictures) {
+    const auto pictures = LoadSpriteSheets();
+    const auto drawing = LoadDrawingSheets();
+    struct Pair { const char* Name; const Image& Sheet; const Image& Mask; const Image& KeptSheet;
+                  const Image& KeptMask; const SheetShape& Shape; };
+    std::vector<Pair> pairs = {{"PL", pictures->PL, pictures->PLM, drawing->PL, drawing->PLM, drawing->Shape.PL}};
+    for (std::size_t i = 1; i < pictures->EN.size(); ++i)
+        pairs.push_back({"EN", pictures->EN[i], pictures->ENM[i], drawing->EN[i], drawing->ENM[i], drawing->Shape.EN[i]});
+    for (std::size_t i = 1; i < pictures->TOKU.size(); ++i)
+        pairs.push_back({"TOKU", pictures->TOKU[i], pictures->TOKUM[i], drawing->TOKU[i], drawing->TOKUM[i],
+                         drawing->Shape.TOKU[i]});
+    EXPECT_EQ(drawing->HAI3.Pixels, pictures->HAI3.Pixels);
+    EXPECT_EQ(drawing->PL.Pixels, pictures->PL.Pixels);
+    int shaped = 0;
+    for (const Pair& p : pairs) {
+        // Without a shape (next to no ground) a sheet keeps its pictures; with one, only the ship does.
+        shaped += !p.Shape.Empty();
+        if (p.Shape.Empty() || std::string_view(p.Name) == "PL") {
+            EXPECT_TRUE(p.KeptSheet.Pixels == p.Sheet.Pixels && p.KeptMask.Pixels == p.Mask.Pixels) << p.Name;
+        } else {
+            EXPECT_TRUE(p.KeptSheet.Empty() && p.KeptMask.Empty()) << p.Name;
+        }
+        const int cell = p.Sheet.Height;
+        for (int sx = 0; sx < p.Sheet.Width; sx += cell)
+            for (const auto& [x, y] : {std::pair{40, 50}, {-7, 3}, {470, 470}}) {
+                const Image base = Pattern(480, 480, static_cast<uint32_t>(sx + x));
+                Image want = base, got = base;
+                StampWhiteGround(want, x, y, cell, cell, p.Sheet, p.Mask, sx, 0);
+                StampSheetWhiteGround(got, x, y, cell, cell, p.KeptSheet, p.KeptMask, p.Shape, sx, 0);
+                StampBlackGround(want, x + 5, y, cell, cell, p.Sheet, p.Mask, sx, 0);
+                StampSheetBlackGround(got, x + 5, y, cell, cell, p.KeptSheet, p.KeptMask, p.Shape, sx, 0);
+                StampSilhouette(want, x, y + 5, cell, cell, p.Mask, sx, 0);
+                StampSheetSilhouette(got, x, y + 5, cell, cell, p.KeptSheet, p.KeptMask, p.Shape, sx, 0);
+                ASSERT_TRUE(want.Pixels == got.Pixels) << p.Name << " " << p.Sheet.Width << "x" << p.Sheet.Height
+                                                       << ", cell at " << sx << ", placed at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(shaped, 15);  // the big sheets among them
 }
 
 }  // namespace

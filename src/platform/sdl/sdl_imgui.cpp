@@ -156,6 +156,9 @@ void AtlasDeleter::operator()(ImFontAtlas* atlas) const { IM_DELETE(atlas); }
 
 MenuAtlas ImGuiLayer::BuildAtlas(const std::string& fontFile, float fontPx, const std::vector<std::string>& texts) {
     MenuAtlas atlas(IM_NEW(ImFontAtlas)());
+    // ImGui draws no pointer here (the system's is shown): its pointer pictures took a fifth of
+    // the atlas and just pushed it to twice the height, 512 x 256, whose texture is 32-bit.
+    atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
     ImFontGlyphRangesBuilder builder;
     builder.AddRanges(atlas->GetGlyphRangesDefault());
     for (const auto& t : texts) builder.AddText(t.c_str());
