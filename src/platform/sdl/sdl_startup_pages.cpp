@@ -5,13 +5,10 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <vector>
 #endif
 
 namespace nova::sdl {
@@ -20,37 +17,32 @@ namespace nova::sdl {
 
 namespace {
 
-constexpr uint64_t PagePresent = 1ull << 63, PageOfFile = 1ull << 61;  // /proc/<pid>/pagemap's flags
-
-// Lets go of the pages of [from, to) that hold the file's own bytes, read from it; a page
-// written since (the loader's relocations of code, a debugger's breakpoint) is the process's
-// own copy and stays. Asks the kernel which is which (pagemap); without that, nothing is done.
-void LetGoOfFilePages(int pagemap, std::uintptr_t from, std::uintptr_t to, std::uintptr_t page) {
-    const std::size_t pages = (to - from) / page;
-    std::vector<uint64_t> flags(pages);
-    const auto bytes = static_cast<ssize_t>(pages * sizeof(uint64_t));
-    if (pread(pagemap, flags.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(from / page * sizeof(uint64_t))) != bytes)
-        return;
-    std::size_t first = 0;  // of the run of pages let go of next
-    for (std::size_t i = 0; i <= pages; ++i) {
-        const bool letGo = i < pages && (flags[i] & (PagePresent | PageOfFile)) == (PagePresent | PageOfFile);
-        if (letGo) continue;
-        if (i > first) madvise(reinterpret_cast<void*>(from + first * page), (i - first) * page, MADV_DONTNEED);
-        first = i + 1;
+// Whether the program's code was relocated in place (text relocations): its pages then hold
+// what the loader wrote and must be kept.
+bool TextRelocated(const dl_phdr_info& info) {
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info.dlpi_phdr[i];
+        if (ph.p_type != PT_DYNAMIC) continue;
+        for (auto* d = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + ph.p_vaddr); d->d_tag != DT_NULL; ++d) {
+            if (d->d_tag == DT_TEXTREL) return true;
+            if (d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_TEXTREL) != 0) return true;
+        }
     }
+    return false;
 }
 
 // The program's segments that are never written, each cut to the whole pages inside it (a
 // page it shares with a written segment is kept).
-int LetGoOfProgramPages(dl_phdr_info* info, std::size_t, void* pagemap) {
+int LetGoOfProgramPages(dl_phdr_info* info, std::size_t, void*) {
     // The first object is the program itself; the libraries' pages are left to them.
+    if (TextRelocated(*info)) return 1;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
         if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0) continue;
         const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr, end = start + ph.p_memsz;
         const std::uintptr_t from = (start + page - 1) / page * page, to = end / page * page;
-        if (to > from) LetGoOfFilePages(*static_cast<int*>(pagemap), from, to, page);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     }
     return 1;
 }
@@ -58,11 +50,7 @@ int LetGoOfProgramPages(dl_phdr_info* info, std::size_t, void* pagemap) {
 }  // namespace
 
 void GiveBackStartupPages() {
-    int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (pagemap >= 0) {
-        dl_iterate_phdr(LetGoOfProgramPages, &pagemap);
-        close(pagemap);
-    }
+    dl_iterate_phdr(LetGoOfProgramPages, nullptr);
     malloc_trim(0);
 }
 
