@@ -22,7 +22,6 @@
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/sdl_signals.h"
-#include "platform/sdl/sdl_startup_pages.h"
 
 namespace nova {
 
@@ -32,9 +31,6 @@ constexpr uint32_t Timer1PeriodMs = 1000;
 constexpr int ModalWaitMs = 250;
 // After input ImGui needs a frame or two to settle (a drop-down is measured before it shows).
 constexpr int MaxSettleFrames = 6;
-// About a second of pictures: the start-up (the display, the sound, the sheets, the menus'
-// atlas) is over, and what only it used can be given back (GiveBackStartupPages).
-constexpr int StartupOverAfterPresents = 30;
 // The display the game asks for in full screen, whose layout (MSCREEN at x 80) is kept and scaled
 // as a whole where the monitor stays at its own mode.
 constexpr int FullScreenWidth = 640, FullScreenHeight = 480;  // pixels
@@ -145,7 +141,6 @@ struct SdlPlatform::Impl {
     std::unique_ptr<FontRasterizer> font;
     MessageSink* sink = nullptr;
     bool verbose = false;
-    bool startupPagesGivenBack = false;
     sdl::IntervalTimer timer1{Timer1PeriodMs};
     std::filesystem::path folder;
     GamePaths paths;
@@ -541,10 +536,6 @@ void SdlPlatform::ProcessMessages() {
     if (impl_->guiInput || impl_->barChanged) impl_->Settle();
     impl_->screen.Present();
     if (!impl_->audio.Tried() && impl_->screen.Presents() > 0) impl_->OpenAudioAfterFirstFrame();
-    if (!impl_->startupPagesGivenBack && impl_->screen.Presents() >= StartupOverAfterPresents) {
-        impl_->startupPagesGivenBack = true;
-        sdl::GiveBackStartupPages();
-    }
     if (impl_->bar.Pulled()) impl_->HoldWhileMenuPulled();
     impl_->DeliverChoice();
 }
