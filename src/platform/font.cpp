@@ -2,11 +2,11 @@
 
 #include <SDL_ttf.h>
 #ifndef _WIN32
-#include <SDL_loadso.h>
 #include <fontconfig/fontconfig.h>
 #endif
 
 #include "platform/bitmap_face.h"
+#include "platform/loaded_function.h"
 #include "platform/text_key.h"
 #include "platform/ttf_line.h"
 #include "platform/paths.h"
@@ -97,26 +97,19 @@ struct Fontconfig {
     bool Ready = false;
 };
 
-template <typename F>
-bool Find(void* library, const char* name, F& to) {
-    to = reinterpret_cast<F>(SDL_LoadFunction(library, name));
-    return to != nullptr;
-}
-
 // Loaded and started once; kept loaded for the rest of the run. Not ready where it is missing.
 const Fontconfig& LoadedFontconfig() {
     static const Fontconfig fc = [] {
         Fontconfig f;
         void* library = SDL_LoadObject(FontconfigLibrary);
         if (library == nullptr) return f;
-        f.Ready = Find(library, "FcInit", f.Init) && Find(library, "FcNameParse", f.NameParse) &&
-                  Find(library, "FcConfigSubstitute", f.ConfigSubstitute) &&
-                  Find(library, "FcDefaultSubstitute", f.DefaultSubstitute) &&
-                  Find(library, "FcFontMatch", f.FontMatch) && Find(library, "FcPatternDestroy", f.PatternDestroy) &&
-                  Find(library, "FcPatternGetString", f.PatternGetString) &&
-                  Find(library, "FcPatternGetInteger", f.PatternGetInteger) &&
-                  Find(library, "FcPatternGetLangSet", f.PatternGetLangSet) &&
-                  Find(library, "FcLangSetHasLang", f.LangSetHasLang) && f.Init();
+        const auto has = [library](const char* name, auto& to) { return FindFunction(library, name, to); };
+        f.Ready = has("FcInit", f.Init) && has("FcNameParse", f.NameParse) &&
+                  has("FcConfigSubstitute", f.ConfigSubstitute) && has("FcDefaultSubstitute", f.DefaultSubstitute) &&
+                  has("FcFontMatch", f.FontMatch) && has("FcPatternDestroy", f.PatternDestroy) &&
+                  has("FcPatternGetString", f.PatternGetString) && has("FcPatternGetInteger", f.PatternGetInteger) &&
+                  has("FcPatternGetLangSet", f.PatternGetLangSet) && has("FcLangSetHasLang", f.LangSetHasLang) &&
+                  f.Init();
         return f;
     }();
     return fc;

@@ -2,9 +2,9 @@
 // HTTPS, no redirects, a time limit on connecting and on the whole exchange.
 // libcurl is loaded when a run is first sent, not at start: with its TLS, Kerberos and LDAP
 // libraries it was about 5.5 MB of the resident memory of every game that never sends one.
-#include <SDL_loadso.h>
 #include <curl/curl.h>
 
+#include "platform/loaded_function.h"
 #include "shell/submit.h"
 
 namespace nova {
@@ -30,23 +30,18 @@ struct Curl {
     bool Ready = false;
 };
 
-template <typename F>
-bool Find(void* library, const char* name, F& to) {
-    to = reinterpret_cast<F>(SDL_LoadFunction(library, name));
-    return to != nullptr;
-}
-
 // Loaded and started once; kept loaded for the rest of the run.
 const Curl& LoadedCurl() {
     static const Curl curl = [] {
         Curl c;
         void* library = SDL_LoadObject(CurlLibrary);
         if (library == nullptr) return c;
-        c.Ready = Find(library, "curl_global_init", c.GlobalInit) && Find(library, "curl_easy_init", c.EasyInit) &&
-                  Find(library, "curl_easy_setopt", c.SetOption) && Find(library, "curl_easy_perform", c.Perform) &&
-                  Find(library, "curl_easy_getinfo", c.GetInfo) && Find(library, "curl_easy_strerror", c.ErrorText) &&
-                  Find(library, "curl_easy_cleanup", c.Cleanup) && Find(library, "curl_slist_append", c.ListAppend) &&
-                  Find(library, "curl_slist_free_all", c.ListFree) && c.GlobalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        const auto has = [library](const char* name, auto& to) { return FindFunction(library, name, to); };
+        c.Ready = has("curl_global_init", c.GlobalInit) && has("curl_easy_init", c.EasyInit) &&
+                  has("curl_easy_setopt", c.SetOption) && has("curl_easy_perform", c.Perform) &&
+                  has("curl_easy_getinfo", c.GetInfo) && has("curl_easy_strerror", c.ErrorText) &&
+                  has("curl_easy_cleanup", c.Cleanup) && has("curl_slist_append", c.ListAppend) &&
+                  has("curl_slist_free_all", c.ListFree) && c.GlobalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return c;
     }();
     return curl;
