@@ -127,6 +127,7 @@ struct WebPlatform::Impl {
     std::vector<uint32_t> rgba;  // the last frame shown, as the canvas wants it (CanvasPixel)
     Image shown;                // the same frame as the game drew it (shares the game's pixels)
     std::vector<int> bands;     // rows [from, to) of rgba the canvas does not show yet
+    std::vector<uint32_t> mayDiffer;  // per row, the chunks that may differ from `shown`
     int width = 0, height = 0;
     bool frameNew = false, repaint = false;
     int originX = 0, originY = 0;
@@ -247,16 +248,13 @@ void WebPlatform::Impl::TakeFrame(const Image& next) {
         height = next.Height;
         bands.clear();
     }
-    // Where both frames hold only the same group of texts, drawn alike, the canvas shows it already.
-    const bool sameTexts = sameSize && DrawAccess::SameTextGroup(shown, next);
+    // Black in both frames, or the same group of texts drawn alike: the canvas shows it already.
+    mayDiffer.assign(static_cast<std::size_t>(next.Height), sameSize ? 0u : ~0u);
+    if (sameSize) DrawAccess::NoteChangedChunks(shown, next, mayDiffer);
     const uint32_t* now = std::as_const(next).Pixels.data();
     for (int y = 0; y < next.Height; ++y) {
-        uint32_t chunks = ~0u;
-        if (sameSize) {
-            const uint32_t same = sameTexts ? DrawAccess::SameChunks(shown, next, y) : 0u;
-            chunks = (DrawAccess::RowChunks(shown, y) | DrawAccess::RowChunks(next, y)) & ~same;
-            if (chunks == 0) continue;  // black in both, or the same texts
-        }
+        const uint32_t chunks = mayDiffer[static_cast<std::size_t>(y)];
+        if (chunks == 0) continue;
         const std::size_t row = static_cast<std::size_t>(y) * w;
         const bool changed = chunks == ~0u || w > static_cast<std::size_t>(DrawAccess::MaxTrackedWidth)
                                  ? ConvertRun(rgba.data() + row, now + row, 0, w)
