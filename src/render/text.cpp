@@ -1,6 +1,7 @@
 #include "render/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -80,16 +81,14 @@ void DrawOne(Image& target, const TextCoverage& text, const TextDraw& t, const D
             BlendRow(dst, alpha, to - from, rgb);
             continue;
         }
-        // Only between the chunks that already show the group.
-        for (int x0 = from; x0 < to;) {
-            int x1 = std::min((x0 / Chunk + 1) * Chunk, to);
-            if ((standing >> (x0 / Chunk)) & 1u) {
-                x0 = x1;
-                continue;
-            }
-            while (x1 < to && ((standing >> (x1 / Chunk)) & 1u) == 0) x1 = std::min(x1 + Chunk, to);
+        // Only between the chunks that already show the group: each run of the others at once.
+        uint32_t need = DrawAccess::ChunkBits(from, to) & ~standing;
+        while (need != 0) {
+            const int first = std::countr_zero(need);
+            const int length = std::countr_one(need >> first);
+            need = first + length >= 32 ? 0u : need & (~0u << (first + length));
+            const int x0 = std::max(first * Chunk, from), x1 = std::min((first + length) * Chunk, to);
             BlendRow(dst + (x0 - from), alpha + (x0 - from), x1 - x0, rgb);
-            x0 = x1;
         }
     }
 }

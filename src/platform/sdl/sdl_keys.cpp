@@ -42,15 +42,31 @@ constexpr std::array<FunctionKey, 4> FunctionKeys = {{
 bool Down(const Uint8* state, int stateSize, SDL_Scancode sc) {
     return sc > SDL_SCANCODE_UNKNOWN && sc < stateSize && state[sc] != 0;
 }
+
+// Where each held key lies in the layout in force: SDL finds a key by going through the whole
+// keyboard, so the places are looked up once per layout, not for every key every frame.
+std::array<SDL_Scancode, HeldKeys.size()> placed{};
+bool placesKnown = false;
+
+SDL_Scancode PlaceOf(std::size_t i) {
+    if (!placesKnown) {
+        for (std::size_t k = 0; k < HeldKeys.size(); ++k) {
+            const SDL_Scancode sc = SDL_GetScancodeFromKey(HeldKeys[k].key);
+            placed[k] = sc == SDL_SCANCODE_UNKNOWN ? HeldKeys[k].home : sc;
+        }
+        placesKnown = true;
+    }
+    return placed[i];
+}
 }  // namespace
+
+void ForgetKeyLayout() { placesKnown = false; }
 
 bool VirtualKeyHeld(const Uint8* state, int stateSize, int vkCode) {
     if (state == nullptr) return false;
-    for (const auto& k : HeldKeys) {
-        if (k.vk != vkCode) continue;
-        SDL_Scancode sc = SDL_GetScancodeFromKey(k.key);
-        if (sc == SDL_SCANCODE_UNKNOWN) sc = k.home;
-        return Down(state, stateSize, sc) || Down(state, stateSize, k.other);
+    for (std::size_t i = 0; i < HeldKeys.size(); ++i) {
+        if (HeldKeys[i].vk != vkCode) continue;
+        return Down(state, stateSize, PlaceOf(i)) || Down(state, stateSize, HeldKeys[i].other);
     }
     return false;
 }

@@ -358,6 +358,9 @@ void SdlPlatform::Impl::HandleWindowEvent(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_KEYMAPCHANGED:
+            sdl::ForgetKeyLayout();
+            break;
         case SDL_RENDER_TARGETS_RESET:
             screen.Invalidate();
             gui.LoseDeviceObjects();  // the bar's own picture went with the targets
