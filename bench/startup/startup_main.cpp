@@ -11,9 +11,11 @@
 //     memory and threads on the title; processor time per wall time of each program and of its
 //     X server over a stretch on the title and another in play, all threads counted, to the
 //     nanosecond. In play a scripted pilot (pilot.h) moves and fires through XTest on every
-//     server alike; the changed-rows reference plays the same pilot's game, recorded.
-// Usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> [sdl_floor
-//        [x11_changed_rows]]
+//     server alike; the changed-rows reference plays the same pilot's game, recorded. All of
+//     this in rounds (3 unless told), every program started afresh in each: the figures are the
+//     rounds' medians, each ratio the median of the rounds' own.
+// Usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--opengl] <novaray> <x11_reference>
+//        [sdl_floor [x11_changed_rows]]
 // Exits 1 when a figure misses its target.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -413,19 +415,20 @@ void MeasureTogether(const std::vector<const Program*>& programs, double seconds
 
 int main(int argc, char** argv) {
     double seconds = 20;
-    int starts = 5;
+    int starts = 5, rounds = 3;
     bool opengl = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--opengl") opengl = true;
         else paths.push_back(a);
     }
     if (paths.size() < 2 || paths.size() > 4) {
-        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--opengl] <novaray> <x11_reference> "
-                             "[sdl_floor [x11_changed_rows]]\n");
+        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--opengl] <novaray> "
+                             "<x11_reference> [sdl_floor [x11_changed_rows]]\n");
         return 2;
     }
     char logs[] = "/tmp/novaray-startup.XXXXXX";
@@ -472,20 +475,46 @@ int main(int argc, char** argv) {
         std::sort(firsts[k].begin(), firsts[k].end());
         if (!firsts[k].empty()) figures[k].firstFrameMs = firsts[k][firsts[k].size() / 2];
     }
-    std::vector<const Program*> together;
-    std::vector<Figures*> into;
-    for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor}) {
-        if (!have[k]) continue;
-        together.push_back(&programs[k]);
-        into.push_back(&figures[k]);
+    // The side-by-side figures in rounds, every program started afresh in each: one program
+    // beside a copy of itself differs by up to a third over one stretch on a shared machine,
+    // and keeps that difference until it is started again.
+    std::vector<std::vector<Figures>> round(static_cast<std::size_t>(rounds), figures);
+    for (auto& r : round) {
+        std::vector<const Program*> together;
+        std::vector<Figures*> into;
+        for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor}) {
+            if (!have[k]) continue;
+            together.push_back(&programs[k]);
+            into.push_back(&r[k]);
+        }
+        MeasureTogether(together, seconds, logsDir, into);
+        // The OpenGL variant on its own afterwards, so that its driver's threads weigh on no other.
+        if (opengl) MeasureTogether({&programs[GameGl]}, seconds, logsDir, {&r[GameGl]});
     }
-    MeasureTogether(together, seconds, logsDir, into);
-    // The OpenGL variant on its own afterwards, so that its driver's threads weigh on no other.
-    if (opengl) MeasureTogether({&programs[GameGl]}, seconds, logsDir, {&figures[GameGl]});
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    for (int k = 0; k < Count; ++k) {
+        Figures& f = figures[k];
+        f.ok = true;
+        std::vector<double> threads;
+        for (const auto& r : round) {
+            f.ok = f.ok && r[k].ok;
+            threads.push_back(r[k].threads);
+        }
+        f.threads = static_cast<int>(median(threads));
+        for (double Figures::*field : {&Figures::rssMb, &Figures::titleCpu, &Figures::playCpu, &Figures::titleServer,
+                                       &Figures::playServer, &Figures::playShare}) {
+            std::vector<double> v;
+            for (const auto& r : round) v.push_back(r[k].*field);
+            f.*field = median(v);
+        }
+    }
 
     std::printf("side by side, each program on an Xvfb of its own; %d starts each (median) on DISPLAY=%s; "
-                "%.0f s on the title and %.0f s in play, the pilot flying\n\n",
-                starts, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", seconds, seconds);
+                "%.0f s on the title and %.0f s in play, the pilot flying; %d rounds (medians)\n\n",
+                starts, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", seconds, seconds, rounds);
     std::vector<int> columns;
     for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor, GameGl})
         if (have[k]) columns.push_back(k);
@@ -513,31 +542,38 @@ int main(int argc, char** argv) {
 
     bool met = true;
     for (int k : columns) met = met && figures[k].ok;
-    std::printf("\n%-58s %8s %8s\n", "ratio", "figure", "target");
-    auto ratio = [&](const std::string& name, double a, double b, double target) {
-        const double r = b > 0 ? a / b : 0;
-        const bool meets = target <= 0 || (b > 0 && r <= target);
+    std::printf("\n%-58s %8s %8s %-6s %s\n", "ratio", "figure", "target", "", "rounds");
+    // Each ratio is the median of the rounds' own ratios (the two programs of a ratio ran at
+    // the same time in a round); the rounds' ratios follow it.
+    auto ratio = [&](const std::string& name, int a, int b, double Figures::*field, double target) {
+        std::vector<double> each;
+        for (const auto& r : round) each.push_back(r[b].*field > 0 ? r[a].*field / (r[b].*field) : 0);
+        if (field == &Figures::firstFrameMs) each.resize(1);  // measured once, not in rounds
+        const double m = median(each);
+        const bool meets = target <= 0 || (m > 0 && m <= target);
         met = met && meets;
-        std::printf("%-58s %8.2f ", name.c_str(), r);
-        if (target > 0) std::printf("%7.1fx %s\n", target, meets ? "" : "MISSED");
-        else std::printf("%8s\n", "-");
+        std::string rounds;
+        for (double e : each) rounds += (rounds.empty() ? "" : " ") + std::to_string(e).substr(0, 4);
+        std::printf("%-58s %8.2f ", name.c_str(), m);
+        if (target > 0) std::printf("%7.1fx %-6s", target, meets ? "" : "MISSED");
+        else std::printf("%8s %-6s", "-", "");
+        std::printf(" %s\n", each.size() > 1 ? rounds.c_str() : "");
     };
-    const Figures &g1 = figures[Game1], &ref = figures[Reference], &rows = figures[ChangedRows];
     for (auto [k, label] : {std::pair{Game2, "2x"}, std::pair{Game3, "3x"}}) {
-        ratio(std::string("game ") + label + " / game 1x, CPU on the title", figures[k].titleCpu, g1.titleCpu, 1.5);
-        ratio(std::string("game ") + label + " / game 1x, CPU in play", figures[k].playCpu, g1.playCpu, 1.5);
+        ratio(std::string("game ") + label + " / game 1x, CPU on the title", k, Game1, &Figures::titleCpu, 1.5);
+        ratio(std::string("game ") + label + " / game 1x, CPU in play", k, Game1, &Figures::playCpu, 1.5);
     }
     if (have[ChangedRows]) {
-        ratio("game 1x / changed rows, CPU on the title", g1.titleCpu, rows.titleCpu, 2.0);
-        ratio("game 1x / changed rows, CPU in play", g1.playCpu, rows.playCpu, 2.0);
-        ratio("game 1x / changed rows, X server's CPU on the title", g1.titleServer, rows.titleServer, 1.5);
-        ratio("game 1x / changed rows, X server's CPU in play", g1.playServer, rows.playServer, 1.5);
+        ratio("game 1x / changed rows, CPU on the title", Game1, ChangedRows, &Figures::titleCpu, 2.0);
+        ratio("game 1x / changed rows, CPU in play", Game1, ChangedRows, &Figures::playCpu, 2.0);
+        ratio("game 1x / changed rows, X server's CPU on the title", Game1, ChangedRows, &Figures::titleServer, 1.5);
+        ratio("game 1x / changed rows, X server's CPU in play", Game1, ChangedRows, &Figures::playServer, 1.5);
     }
-    if (have[Floor]) ratio("game 1x / bare SDL2 window, resident memory on the title", g1.rssMb, figures[Floor].rssMb, 1.5);
-    ratio("game 1x / x11 reference, process start to first frame", g1.firstFrameMs, ref.firstFrameMs, 2.0);
-    ratio("game 1x / x11 reference, resident memory on the title", g1.rssMb, ref.rssMb, 0);
-    ratio("game 1x / x11 reference, CPU on the title", g1.titleCpu, ref.titleCpu, 0);
-    ratio("game 1x / x11 reference, CPU in play", g1.playCpu, ref.playCpu, 0);
+    if (have[Floor]) ratio("game 1x / bare SDL2 window, resident memory on the title", Game1, Floor, &Figures::rssMb, 1.5);
+    ratio("game 1x / x11 reference, process start to first frame", Game1, Reference, &Figures::firstFrameMs, 2.0);
+    ratio("game 1x / x11 reference, resident memory on the title", Game1, Reference, &Figures::rssMb, 0);
+    ratio("game 1x / x11 reference, CPU on the title", Game1, Reference, &Figures::titleCpu, 0);
+    ratio("game 1x / x11 reference, CPU in play", Game1, Reference, &Figures::playCpu, 0);
     std::printf("%s (program output in %s)\n", met ? "all figures meet their targets" : "SOME FIGURES MISS THEIR TARGETS",
                 logs);
     return met ? 0 : 1;

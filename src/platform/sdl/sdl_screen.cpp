@@ -5,10 +5,6 @@
 #include "platform/sdl/sdl_icon.h"
 #include "render/damage.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -156,31 +152,11 @@ DisplayLink XDisplayLink(SDL_Window* window) {
 
 namespace {
 
-// Puts `n` pixels of the frame into the window's shared pixels. Away from a change of picture
-// the stretches are short and far apart (a star's chunk here, another there) in pixels the X
-// server read the frame before: plain stores would fetch each line back first, streaming
-// stores write it whole without reading it. Long stretches, where the fetching is streamed
-// anyway, are copied plainly. Fenced once the frame is in (FinishPutting).
-constexpr int LongStretch = 64;  // pixels: four chunks of the drawing record
-
+// Puts `n` pixels of the frame into the window's shared pixels. Plain stores: streaming ones
+// (which skip the fetch of each line the X server read) measured slower side by side on the
+// title, the stretches there being a star's chunk here and another there.
 void PutStretch(uint32_t* to, const uint32_t* from, int n) {
-#if defined(__SSE2__)
-    if (n <= LongStretch && (reinterpret_cast<std::uintptr_t>(to) & 15u) == 0) {
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-        if (i < n) std::memcpy(to + i, from + i, static_cast<std::size_t>(n - i) * 4);
-        return;
-    }
-#endif
     std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
-}
-
-void FinishPutting() {
-#if defined(__SSE2__)
-    _mm_sfence();  // the streamed pixels are in memory before the X server is told to read them
-#endif
 }
 
 // Pixels [x0, x1) of one frame row into the window's pixels at `to`, each a `Scale` by `Scale`
@@ -430,7 +406,6 @@ void SdlScreen::CopyFrameInto(SDL_Surface* surface, bool whole, int scale) {
             span.X1 = std::max(span.X1, to1);
         }
     }
-    FinishPutting();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) putRects_.push_back({r.X, r.Y, r.W, r.H});
     else RectsForRowSpans(putSpans_, scale, r.X, r.Y, putRects_);
