@@ -72,30 +72,29 @@ void DrawChargeGauge(Game& g) {
 // The big caption shows during frames -149 .. -51 of a stage's intro.
 constexpr int16_t CaptionAfter = -150, CaptionBefore = -50;
 
-void DrawStageCaptionAndGameOver(Game& g) {
-    if (g.StageFrame > CaptionAfter && g.StageFrame < CaptionBefore) {
-        std::string caption = "STAGE " + SignedNumberText(g.Stage);
-        DrawText(g, g.DISPLAY, caption, 50, 8, 123, 203, HudItalic);
-        DrawText(g, g.DISPLAY, caption, 50, 15, 120, 200, HudItalic);
-    }
-    if (g.PlayerState == state::GameOver) DrawText(g, g.DISPLAY, "GAME OVER", 50, 15, 100, 200, HudItalic);
-}
-
 }  // namespace
 
 void DrawPlayHud(Game& g) {
-    // One group: from frame to frame the HUD mostly stays as it was, and is then left standing.
+    // One group: from frame to frame the HUD mostly stays as it was, and is then left standing;
+    // so do the stage's caption and GAME OVER while they show. Drawn after the gauge before,
+    // they lie nowhere near it, so the order between them changes no pixel.
     constexpr std::size_t Rows = std::size(HudRows);
-    std::array<std::string, Rows> texts;
-    std::array<TextDraw, Rows> draws;
+    std::array<std::string, Rows + 1> texts;
+    std::array<TextDraw, Rows + 3> draws;
+    std::size_t n = 0;
     for (std::size_t i = 0; i < Rows; ++i) {
         const HudRow& row = HudRows[i];
         texts[i] = HudTextOf(g, row.Text);
-        draws[i] = TextDraw{texts[i], row.Size, row.Colour, row.X, row.Y, HudItalic};
+        draws[n++] = TextDraw{texts[i], row.Size, row.Colour, row.X, row.Y, HudItalic};
     }
-    DrawTextGroup(g, g.DISPLAY, draws);
+    if (g.StageFrame > CaptionAfter && g.StageFrame < CaptionBefore) {
+        texts[Rows] = "STAGE " + SignedNumberText(g.Stage);
+        draws[n++] = TextDraw{texts[Rows], 50, 8, 123, 203, HudItalic};
+        draws[n++] = TextDraw{texts[Rows], 50, 15, 120, 200, HudItalic};
+    }
+    if (g.PlayerState == state::GameOver) draws[n++] = TextDraw{"GAME OVER", 50, 15, 100, 200, HudItalic};
+    DrawTextGroup(g, g.DISPLAY, std::span<const TextDraw>(draws.data(), n));
     DrawChargeGauge(g);
-    DrawStageCaptionAndGameOver(g);
 }
 
 }  // namespace nova

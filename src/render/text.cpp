@@ -129,7 +129,7 @@ void DrawTextGroup(Game& g, Image& target, std::span<const TextDraw> texts) {
         const TextCoverage& text = CoverageOf(g, t);
         const TextBox box = BoxOf(text, t, target);
         if (boxes != nullptr && !boxesKnown) boxes->push_back(box);
-        if (standing && AllStanding(box, group)) continue;
+        if (standing && !boxesKnown && AllStanding(box, group)) continue;  // known: looked at above
         DrawOne(target, text, t, group);
     }
 }
