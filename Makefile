@@ -88,7 +88,7 @@ bench: build
 	bash bench/run-bench.sh $(BUILD)/novaray_bench
 
 # Start-up, memory and processor time against a plain X11 program, on an Xvfb of its own
-# (about two minutes; STARTUP_ARGS="--seconds 5 --opengl" for a shorter run with OpenGL too).
+# (about two and a half minutes; STARTUP_ARGS="--seconds 5 --rounds 1 --opengl" for a shorter run with OpenGL too).
 startup: build
 	bash bench/startup/run-startup.sh $(BUILD)/novaray_startup $(BUILD)/novaray $(BUILD)/x11_reference \
 	  $(BUILD)/sdl_floor $(BUILD)/x11_changed_rows $(STARTUP_ARGS)
