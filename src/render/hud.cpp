@@ -76,8 +76,8 @@ constexpr int16_t CaptionAfter = -150, CaptionBefore = -50;
 
 void DrawPlayHud(Game& g) {
     // One group: from frame to frame the HUD mostly stays as it was, and is then left standing;
-    // so do the stage's caption and GAME OVER while they show. Drawn after the gauge before,
-    // they lie nowhere near it, so the order between them changes no pixel.
+    // so do the stage's caption and GAME OVER while they show. They lie nowhere near the
+    // gauge, so drawing them before it changes no pixel.
     constexpr std::size_t Rows = std::size(HudRows);
     std::array<std::string, Rows + 1> texts;
     std::array<TextDraw, Rows + 3> draws;
