@@ -13,8 +13,11 @@
 //     nanosecond. In play a scripted pilot (pilot.h) moves and fires through XTest on every
 //     server alike; the changed-rows reference plays the same pilot's game, recorded. All of
 //     this in rounds (3 unless told), every program started afresh in each: the figures are the
-//     rounds' medians, each ratio the median of the rounds' own.
-// Usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--opengl] <novaray> <x11_reference>
+//     rounds' medians, each ratio the median of the rounds' own. In each round every program
+//     runs in several copies at once (4 unless told, each on its own Xvfb): a program's figure
+//     in a round is the mean of its copies, since one copy differs from another of the same
+//     program by up to a third over a stretch, by where the kernel happened to place it.
+// Usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--copies N] [--opengl] <novaray> <x11_reference>
 //        [sdl_floor [x11_changed_rows]]
 // Exits 1 when a figure misses its target.
 #include <X11/Xlib.h>
@@ -411,11 +414,27 @@ void MeasureTogether(const std::vector<const Program*>& programs, double seconds
     runs.clear();  // the programs end before their servers
 }
 
+// A program's figures in one round: the mean of its copies'; its threads, the most any had.
+void MeanOfCopies(const std::vector<Figures>& copies, Figures& into) {
+    into.ok = !copies.empty();
+    into.threads = 0;
+    for (double Figures::*field : {&Figures::rssMb, &Figures::titleCpu, &Figures::playCpu, &Figures::titleServer,
+                                   &Figures::playServer, &Figures::playShare}) {
+        double sum = 0;
+        for (const Figures& f : copies) sum += f.*field;
+        into.*field = copies.empty() ? 0 : sum / static_cast<double>(copies.size());
+    }
+    for (const Figures& f : copies) {
+        into.ok = into.ok && f.ok;
+        into.threads = std::max(into.threads, f.threads);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 20;
-    int starts = 5, rounds = 3;
+    int starts = 5, rounds = 3, copies = 4;
     bool opengl = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -423,11 +442,12 @@ int main(int argc, char** argv) {
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--copies" && i + 1 < argc) copies = std::max(1, std::atoi(argv[++i]));
         else if (a == "--opengl") opengl = true;
         else paths.push_back(a);
     }
     if (paths.size() < 2 || paths.size() > 4) {
-        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--opengl] <novaray> "
+        std::fprintf(stderr, "usage: novaray_startup [--seconds N] [--starts N] [--rounds N] [--copies N] [--opengl] <novaray> "
                              "<x11_reference> [sdl_floor [x11_changed_rows]]\n");
         return 2;
     }
@@ -475,21 +495,42 @@ int main(int argc, char** argv) {
         std::sort(firsts[k].begin(), firsts[k].end());
         if (!firsts[k].empty()) figures[k].firstFrameMs = firsts[k][firsts[k].size() / 2];
     }
+    // The copies of each program; each game copy has a folder of its own.
+    std::vector<std::vector<Program>> copiesOf(Count);
+    for (int k = 0; k < Count; ++k) {
+        if (!have[k]) continue;
+        for (int c = 0; c < copies; ++c) {
+            Program p = programs[k];
+            if (c > 0) {
+                p.name += "-" + std::to_string(c + 1);
+                if (p.isGame) p.path = GameCopy(paths[0], logsDir + "/" + p.name);
+            }
+            copiesOf[k].push_back(std::move(p));
+        }
+    }
     // The side-by-side figures in rounds, every program started afresh in each: one program
     // beside a copy of itself differs by up to a third over one stretch on a shared machine,
     // and keeps that difference until it is started again.
     std::vector<std::vector<Figures>> round(static_cast<std::size_t>(rounds), figures);
     for (auto& r : round) {
-        std::vector<const Program*> together;
-        std::vector<Figures*> into;
-        for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor}) {
-            if (!have[k]) continue;
-            together.push_back(&programs[k]);
-            into.push_back(&r[k]);
-        }
-        MeasureTogether(together, seconds, logsDir, into);
+        std::vector<std::vector<Figures>> each(Count, std::vector<Figures>(static_cast<std::size_t>(copies)));
+        auto measure = [&](std::initializer_list<int> ks) {
+            std::vector<const Program*> together;
+            std::vector<Figures*> into;
+            for (int k : ks) {
+                if (!have[k]) continue;
+                for (int c = 0; c < copies; ++c) {
+                    together.push_back(&copiesOf[k][static_cast<std::size_t>(c)]);
+                    into.push_back(&each[k][static_cast<std::size_t>(c)]);
+                }
+            }
+            MeasureTogether(together, seconds, logsDir, into);
+            for (int k : ks)
+                if (have[k]) MeanOfCopies(each[k], r[k]);
+        };
+        measure({Game1, Game2, Game3, ChangedRows, Reference, Floor});
         // The OpenGL variant on its own afterwards, so that its driver's threads weigh on no other.
-        if (opengl) MeasureTogether({&programs[GameGl]}, seconds, logsDir, {&r[GameGl]});
+        if (opengl) measure({GameGl});
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -513,8 +554,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("side by side, each program on an Xvfb of its own; %d starts each (median) on DISPLAY=%s; "
-                "%.0f s on the title and %.0f s in play, the pilot flying; %d rounds (medians)\n\n",
-                starts, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", seconds, seconds, rounds);
+                "%.0f s on the title and %.0f s in play, the pilot flying; %d rounds (medians) of %d copies "
+                "of each program (means)\n\n",
+                starts, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?", seconds, seconds, rounds, copies);
     std::vector<int> columns;
     for (int k : {Game1, Game2, Game3, ChangedRows, Reference, Floor, GameGl})
         if (have[k]) columns.push_back(k);
