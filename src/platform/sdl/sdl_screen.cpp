@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_x11_put.h"
 #include "render/damage.h"
 
 #include <algorithm>
@@ -309,8 +310,10 @@ bool SdlScreen::Present() {
         sdlRects_.push_back({r.X, r.Y, r.W, r.H});
         pixelsPut_ += static_cast<int64_t>(r.W) * r.H;
     }
-    if (!sdlRects_.empty())
+    if (!sdlRects_.empty()) {
+        const PutWithoutRoundTrip noWait;  // the changed rows only: see sdl_x11_put.h
         SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), static_cast<int>(sdlRects_.size()));
+    }
     return true;
 }
 
