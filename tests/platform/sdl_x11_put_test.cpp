@@ -2,9 +2,6 @@
 // waiting for the server's answer, and what the server shows is still the frame, pixel for
 // pixel, after every put. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_x11_put.h"
 #include "render/stamps.h"
+#include "support/own_xvfb.h"
 
 // The display library's headers come last: their macros (None, Status, ...) clash with the game's.
 #include <SDL.h>
@@ -23,43 +21,6 @@
 
 namespace nova {
 namespace {
-
-// Tall enough for the window at 3x, put at the top left: a picture can be read back only where
-// the window lies on the screen.
-class OwnXvfb {
-public:
-    OwnXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~OwnXvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    OwnXvfb(const OwnXvfb&) = delete;
-    OwnXvfb& operator=(const OwnXvfb&) = delete;
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // Sets one environment variable for the life of the object.
 class EnvFor {
@@ -117,7 +78,7 @@ Image ServerPixels(SDL_Window* window, const PixelRect& r) {
 }
 
 TEST(SdlX11Put, TheServerShowsEveryFrameExactlyThoughNoPutWaitsForItsAnswer) {
-    OwnXvfb server;
+    testing::OwnXvfb server;  // 1600 tall: the window at 3x fits, put at the top left
     if (server.Name().empty()) GTEST_SKIP() << "no Xvfb here";
     const EnvFor display("DISPLAY", server.Name());
     const EnvFor driver("SDL_VIDEODRIVER", "x11");
