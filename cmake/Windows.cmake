@@ -123,12 +123,12 @@ if(EXISTS ${NOVA_GTEST_SOURCE}/CMakeLists.txt)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${NOVA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB_RECURSE NOVA_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-  # What tests POSIX-only behaviour (signals, child processes, file modes and flags) or the SDL
+  # What tests POSIX-only behaviour (signals, child processes, file modes and flags), X, or the SDL
   # door through the environment (setenv) stays on Linux; the real-window smoke test under Wine
   # covers the door (docs/windows.md).
   list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX "/tests/server/")  # the ranking server is Linux's alone
   list(FILTER NOVA_TEST_SOURCES EXCLUDE REGEX
-       "/tests/(frontend/(save_faults|shared_folder)|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|sdl_audio|sdl_icon|platform_faults)|replay/(replay_window|replay_side_paths))_test\\.cpp$")
+       "/tests/(frontend/(save_faults|shared_folder)|platform/(save_kill|sdl_exit|no_font|sdl_start|sdl_platform|sdl_joysticks|sdl_audio|sdl_icon|sdl_x11_put|platform_faults)|replay/(replay_window|replay_side_paths))_test\\.cpp$")
   add_executable(novaray_tests ${NOVA_TEST_SOURCES})
   target_include_directories(novaray_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(novaray_tests PRIVATE novaray_sdl gtest gmock gtest_main Threads::Threads)
