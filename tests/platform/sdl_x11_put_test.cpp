@@ -122,7 +122,10 @@ TEST(SdlX11Put, TheServerShowsEveryFrameExactlyThoughNoPutWaitsForItsAnswer) {
                 }
         }
         // The first frames go whole (a new window, a new size); most of the rest are changed rows.
-        EXPECT_GE(sdl::RoundTripsLeftOut() - before, 5u) << "the changed rows were put with a round trip";
+        // Only where the program hands its XSync on (a linker that can export it: CMakeLists.txt).
+        if (dlsym(RTLD_DEFAULT, "XSync") == reinterpret_cast<void*>(&XSync)) {
+            EXPECT_GE(sdl::RoundTripsLeftOut() - before, 5u) << "the changed rows were put with a round trip";
+        }
     }
 }
 
