@@ -1,8 +1,10 @@
 #pragma once
 // An Xvfb of the caller's own, 1600x1600 (tall enough for the game's window at 3x): it says
-// which display it took (-displayfd). Killed with the object. Name() is empty when Xvfb is not
+// which display it took (-displayfd). Killed with the object, or with the caller should it end
+// without running destructors (Xlib's error handler exits). Name() is empty when Xvfb is not
 // installed or could not start.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const std::string fd = std::to_string(fds[1]);
             if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1600x24", "-nolisten", "tcp",
